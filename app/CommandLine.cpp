@@ -1,0 +1,69 @@
+#include "app/CommandLine.h"
+
+#include <cctype>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* arg;   // nullptr for a flag
+    const char* help;
+    std::function<bool(Options&, const std::string&)> apply;
+};
+
+bool isLanguageCode(const std::string& v) {
+    if (v.size() < 2) return false;
+    for (char c : v) {
+        if (!(std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    }
+    return true;
+}
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--data-dir", "DIR", "where settings and the saved game are kept",
+         [](Options& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
+        {"--res-dir", "DIR", "the resource root (pictures, sounds, font, texts)",
+         [](Options& o, const std::string& v) { o.resDir = v; return !v.empty(); }},
+        {"--lang", "CODE", "the language of texts and captions (zh, en, ...)",
+         [](Options& o, const std::string& v) { o.lang = v; return isLanguageCode(v); }},
+        {"--help", nullptr, "print this list and exit",
+         [](Options& o, const std::string&) { o.help = true; return true; }},
+        {"--version", nullptr, "print the version and exit",
+         [](Options& o, const std::string&) { o.version = true; return true; }},
+    };
+    return table;
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const OptionSpec* spec = nullptr;
+        for (const auto& s : optionTable()) {
+            if (a == s.name) spec = &s;
+        }
+        if (!spec) return {std::nullopt, "unknown option: " + a};
+        std::string value;
+        if (spec->arg) {
+            if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value (" + spec->arg + ")"};
+            value = args[++i];
+        }
+        if (!spec->apply(options, value)) return {std::nullopt, "bad value for " + a + ": '" + value + "'"};
+    }
+    return {options, ""};
+}
+
+std::string usageText() {
+    std::string text = "usage: tarrow [options]\n";
+    for (const auto& s : optionTable()) {
+        std::string left = std::string("  ") + s.name + (s.arg ? std::string(" ") + s.arg : "");
+        if (left.size() < 20) left.resize(20, ' ');
+        text += left + "  " + s.help + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,24 @@
+// The command line of tarrow: parsed into Options, or a one-line error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    std::string dataDir;   // --data-dir DIR
+    std::string resDir;    // --res-dir DIR
+    std::string lang;      // --lang CODE
+    bool help = false;     // --help
+    bool version = false;  // --version
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // empty when the command line was bad
+    std::string error;               // one line naming the bad option or value
+};
+
+// Parses argv[1..]; never exits.
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+// The text that --help prints: one line per option.
+std::string usageText();

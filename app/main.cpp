@@ -1,0 +1,28 @@
+// tarrow: the aeroplane race. Reads the command line and starts the game.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BuildConfig.h"
+#include "app/CommandLine.h"
+#include "engine/Language.h"
+
+int main(int argc, char** argv) {
+    ParseResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fprintf(stderr, "tarrow: %s (see tarrow --help)\n", parsed.error.c_str());
+        return 2;
+    }
+    const Options& options = *parsed.options;
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tarrow %s\n", TARROW_VERSION);
+        return 0;
+    }
+    if (!options.lang.empty()) engine::setLanguageOverride(options.lang);
+    std::puts("tarrow: the game is not built yet; there is nothing to run yet (try make test).");
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The key-value settings store: integers, texts and binary blocks under text keys.
+//
+// Values set and not yet flushed live in memory and are visible to the getters at once; flush()
+// commits every pending value to the database file in one transaction. One SQLite file,
+// table settings(key TEXT PRIMARY KEY, value) holding INTEGER, TEXT or BLOB values.
+//
+// A missing database starts empty. An unreadable or corrupt one is logged, moved aside and
+// replaced by a fresh store; no getter or setter ever fails visibly. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // Opens (or creates) the store in `path`. Never fails: on any database fault the store
+    // logs it and keeps working in memory, so settings still behave within the run.
+    explicit SettingsStore(const std::string& path);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The process-wide store, in "settings.sqlite3" of the data directory (see Paths.h).
+    static SettingsStore& getInstance();
+    // Closes the process-wide store (after flushing); the next getInstance opens it again.
+    static void destroyInstance();
+
+    // Integer under `key`; `def` when missing or not an integer.
+    int getIntegerForKey(const std::string& key, int def = 0);
+    void setIntegerForKey(const std::string& key, int value);
+    // Text under `key`; `def` when missing or not a text.
+    std::string getStringForKey(const std::string& key, const std::string& def = "");
+    void setStringForKey(const std::string& key, const std::string& value);
+    // Binary block under `key`; empty when missing or not a block.
+    std::vector<uint8_t> getDataForKey(const std::string& key);
+    void setDataForKey(const std::string& key, const std::vector<uint8_t>& value);
+    // Forgets `key` (takes effect in the file at the next flush).
+    void deleteValueForKey(const std::string& key);
+    // True when `key` holds a value of any kind.
+    bool hasKey(const std::string& key);
+
+    // Writes every pending change durably. Returns false (and logs) when the file could not
+    // be written; the pending values are then kept for the next flush.
+    bool flush();
+
+    // Path of the database file.
+    const std::string& path() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
