@@ -109,8 +109,10 @@ FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vecto
     }
 
     // Launch square or ring (0..49). Walk forward until the step count runs out or a blocked
-    // square is reached; the blocked square itself is entered. The walk also stops at the
-    // terminal, which a die value cannot reach from here, so the table is never overrun.
+    // square is reached; the blocked square itself is entered. Only ring squares (up to index
+    // 50) can be blocked: rival stacks never stand in this colour's home column. The walk also
+    // stops at the terminal, which a die value cannot reach from here, so the table is never
+    // overrun.
     int32_t b = routeIndex;
     int32_t left = steps;
     if (steps >= 1) {
@@ -118,7 +120,8 @@ FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vecto
         for (;; ++i) {
             b = routeIndex + i;
             append(b);
-            if (i == steps || contains(blocked, r[b].position) || b == kRouteTerminal) break;
+            if (i == steps || b == kRouteTerminal) break;
+            if (b <= kRouteLastRing && contains(blocked, r[b].position)) break;
         }
         left = steps - i;
     }
@@ -132,7 +135,7 @@ FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vecto
     }
 
     // Landed with no steps left (even on a blocked square): jump check on the own colour.
-    if (left == 0 && b <= kRouteLastRing - 1 && r[b].color == color) {
+    if (left == 0 && b < kRouteLastRing && r[b].color == color) {
         const bool flight = r[b].shortcutTarget >= 0;
         b = flight ? r[b].shortcutTarget : b + kRouteJump;
         append(b);
