@@ -6,6 +6,7 @@
 #include "BuildConfig.h"
 #include "app/CommandLine.h"
 #include "engine/Language.h"
+#include "engine/Paths.h"
 
 int main(int argc, char** argv) {
     ParseResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.lang.empty()) engine::setLanguageOverride(options.lang);
+    if (!options.dataDir.empty()) engine::setDataDirOverride(options.dataDir);
+    if (!options.resDir.empty()) engine::setResourceRootOverride(options.resDir);
     std::puts("tarrow: the game is not built yet; there is nothing to run yet (try make test).");
     return 0;
 }
