@@ -139,7 +139,10 @@ struct SettingsStore::Impl {
         return OpenFault::None;
     }
 
-    static OpenFault faultFor(int rc) { return isCorruptionCode(rc) ? OpenFault::Corrupt : OpenFault::Unavailable; }
+    static OpenFault faultFor(int rc) {
+        if (rc == SQLITE_OK) return OpenFault::None;
+        return isCorruptionCode(rc) ? OpenFault::Corrupt : OpenFault::Unavailable;
+    }
 
     // Runs one statement to completion; `firstColumn`, when given, receives the first column
     // of its first row. Returns SQLITE_OK or the failing result code (with `why` set).
