@@ -81,15 +81,22 @@ std::string getWritablePath() {
 }
 
 std::string getExecutableDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return "";
-    return exe.parent_path().string();
+    // The executable does not move while it runs: read the link once.
+    static const std::string dir = [] {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        return (ec || exe.empty()) ? std::string() : exe.parent_path().string();
+    }();
+    return dir;
 }
 
 std::string getResourceRoot() {
-    if (!resourceRootOverride().empty()) return normalizeDir(resourceRootOverride());
-    std::string exeDir = getExecutableDir();
+    const std::string& over = resourceRootOverride();
+    return resolveResourceRoot(over, over.empty() ? getExecutableDir() : std::string());
+}
+
+std::string resolveResourceRoot(const std::string& overrideDir, const std::string& exeDir) {
+    if (!overrideDir.empty()) return normalizeDir(overrideDir);
     if (!exeDir.empty()) {
         std::string beside = exeDir + "/" + kResourceFolderBesideExe;
         std::error_code ec;

@@ -29,6 +29,8 @@ std::string getWritablePath();
 
 // The resource root by the order above, without a trailing "/".
 std::string getResourceRoot();
+// The same choice for a given override and executable folder (either may be empty).
+std::string resolveResourceRoot(const std::string& overrideDir, const std::string& exeDir);
 // Folder of the running executable (from /proc/self/exe); empty when unknown.
 std::string getExecutableDir();
 // Name of the resource folder looked for beside the executable.
