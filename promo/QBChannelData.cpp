@@ -5,12 +5,8 @@
 #include "BuildConfig.h"
 #include "promo/JsonReader.h"
 
-// The build may name the maker's page; without it the more-games address starts empty.
-#ifdef TARROW_MORE_GAME_URL
+// The maker's page, a build setting (empty unless the build names one).
 const char* const kDefaultMoreGameUrl = TARROW_MORE_GAME_URL;
-#else
-const char* const kDefaultMoreGameUrl = "";
-#endif
 
 namespace {
 engine::RefPtr<QBChannelData>& instanceSlot() {
