@@ -15,7 +15,6 @@
 #include "engine/HttpRequest.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
