@@ -1,5 +1,6 @@
 #include "tests/support/TestHttpServer.h"
 
+#include <cstdlib>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -62,6 +63,9 @@ std::uint16_t boundPort(int fd) {
 }  // namespace
 
 TestHttpServer::TestHttpServer() {
+    // The server is on loopback: a proxy from the environment must never be asked for it.
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     if (::pipe2(wakePipe_, O_CLOEXEC) != 0) {
         std::perror("TestHttpServer: pipe");
         return;
