@@ -4,8 +4,10 @@
 // commits every pending value to the database file in one transaction. One SQLite file,
 // table settings(key TEXT PRIMARY KEY, value) holding INTEGER, TEXT or BLOB values.
 //
-// A missing database starts empty. An unreadable or corrupt one is logged, moved aside and
-// replaced by a fresh store; no getter or setter ever fails visibly. Main thread only.
+// A missing database starts empty. An unreadable or corrupt one is logged, moved aside (renamed
+// to "<file>.corrupt-<date>-<time>", with its -wal/-shm files) and replaced by a fresh store;
+// no getter or setter ever fails visibly. A stored value of another kind than asked for reads
+// as the default. Destroying a store drops what was not flushed. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,8 @@ namespace engine {
 
 class SettingsStore {
 public:
-    // Opens (or creates) the store in `path`. Never fails: on any database fault the store
-    // logs it and keeps working in memory, so settings still behave within the run.
+    // Opens (or creates) the database file at `path` and loads every row. Never fails: on any
+    // database fault the store logs it once and keeps working in memory for this run.
     explicit SettingsStore(const std::string& path);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
