@@ -21,6 +21,23 @@ bool isLanguageCode(const std::string& v) {
     return true;
 }
 
+// "WxH" with each side a whole number from 64 to 8192.
+bool parseWindowSize(const std::string& v, int& width, int& height) {
+    std::size_t x = v.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= v.size() || v.size() > 11) return false;
+    auto side = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 4) return false;
+        int n = 0;
+        for (char c : digits) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+            n = n * 10 + (c - '0');
+        }
+        out = n;
+        return n >= 64 && n <= 8192;
+    };
+    return side(v.substr(0, x), width) && side(v.substr(x + 1), height);
+}
+
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"--data-dir", "DIR", "where settings and the saved game are kept",
@@ -29,6 +46,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v) { o.resDir = v; return !v.empty(); }},
         {"--lang", "CODE", "the language of texts and captions (zh, en, ...)",
          [](Options& o, const std::string& v) { o.lang = v; return isLanguageCode(v); }},
+        {"--window", "WxH", "window size in pixels, e.g. 450x800 (default: fits the display)",
+         [](Options& o, const std::string& v) { return parseWindowSize(v, o.windowWidth, o.windowHeight); }},
         {"--help", nullptr, "print this list and exit",
          [](Options& o, const std::string&) { o.help = true; return true; }},
         {"--version", nullptr, "print the version and exit",

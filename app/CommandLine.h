@@ -9,6 +9,8 @@ struct Options {
     std::string dataDir;   // --data-dir DIR
     std::string resDir;    // --res-dir DIR
     std::string lang;      // --lang CODE
+    int windowWidth = 0;   // --window WxH: window size in pixels (0: fit the display)
+    int windowHeight = 0;
     bool help = false;     // --help
     bool version = false;  // --version
 };
