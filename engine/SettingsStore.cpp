@@ -1,6 +1,8 @@
 #include "engine/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -193,13 +195,25 @@ struct SettingsStore::Impl {
             return faultFor(rc);
         }
         if (columns.empty()) {
-            return faultFor(exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value)", why));
+            int rc = exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value)", why);
+            if (rc == SQLITE_OK) syncParentDirectory();
+            return faultFor(rc);
         }
         if (columns.size() != 2 || columns[0] != "key" || columns[1] != "value" || !keyOk) {
             why = "the settings table has the wrong columns";
             return OpenFault::Corrupt;
         }
         return OpenFault::None;
+    }
+
+    // SQLite syncs its own files, not the directory entry of a new database: sync that too, so
+    // a new store survives a power loss like every later flush does.
+    void syncParentDirectory() {
+        fs::path parent = fs::path(path).parent_path();
+        int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        ::fsync(fd);
+        ::close(fd);
     }
 
     // Reads every row into `loaded`; SQLITE_OK or the failing result code.
