@@ -1,0 +1,140 @@
+// The Director runs the frame loop: it owns the scheduler, the action manager and the event
+// dispatcher, holds the running scene and changes scenes.
+//
+// One frame (mainLoop) always runs in this order:
+//   1. input events posted since the last frame
+//   2. scheduler callbacks (timers, one-shots, per-frame updates)
+//   3. actions
+//   4. callbacks queued for the main thread (MainThreadQueue: HTTP completions and the like)
+//   5. release of nodes removed during the frame
+//   6. the pending scene change
+//   7. drawing through the installed RenderContext (without one the tree is still visited)
+// Nodes removed during a frame are kept alive until step 5, so a callback may remove its own
+// node. While the Director is paused (the app in the background) steps 2 and 3 are skipped;
+// while the animation is stopped, or after end(), mainLoop does nothing.
+//
+// Scenes: runWithScene starts the first scene at once when called between frames (during a frame
+// it waits for step 6). replaceScene always waits for step 6 of the current frame (or of the next
+// one when called between frames): there the old scene leaves the stage, is cleaned up and
+// released, and then the new one enters the stage. When several replacements are asked for in one
+// frame, the last one wins.
+//
+// The single instance lives for the whole process (it is never destroyed, so nodes held by other
+// singletons can still unregister themselves at exit). reset() brings it back to its initial
+// state for the next test. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/ActionManager.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+class RenderContext;
+class Scene;
+
+// How the design area is mapped onto the window. The game uses exact fit (stretched to the
+// whole window in both directions, aspect ratio not kept).
+enum class ResolutionPolicy { EXACT_FIT };
+
+class Director {
+public:
+    static constexpr float kDesignWidth = 750;
+    static constexpr float kDesignHeight = 1334;
+    static constexpr float kDefaultAnimationInterval = 0.02f;
+
+    static Director* getInstance();
+
+    // ---- Scenes -------------------------------------------------------------------------
+    // Starts the first scene (at once between frames). With a scene already running it acts as
+    // replaceScene. A null scene is refused with a log line.
+    void runWithScene(const RefPtr<Scene>& scene);
+    // Replaces the running scene at the end of the frame (step 6).
+    void replaceScene(const RefPtr<Scene>& scene);
+    Scene* getRunningScene() const { return running_.get(); }
+
+    // ---- Sizes and timing ---------------------------------------------------------------
+    // The size of the design area the game lays itself out in (750 x 1334 unless changed).
+    Size getWinSize() const { return designSize_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::EXACT_FIT);
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // With exact fit the whole design area is visible.
+    Size getVisibleSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return Vec2(0, 0); }
+    // Seconds per frame the desktop loop aims for (0.02 unless changed).
+    void setAnimationInterval(float seconds);
+    float getAnimationInterval() const { return animationInterval_; }
+
+    // ---- Services -----------------------------------------------------------------------
+    Scheduler* getScheduler() { return &scheduler_; }
+    ActionManager* getActionManager() { return &actionManager_; }
+    EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+    // Installs the renderer used by step 7 (not owned; null for none).
+    void setRenderContext(RenderContext* renderer) { renderer_ = renderer; }
+    RenderContext* getRenderContext() const { return renderer_; }
+
+    // ---- The loop -----------------------------------------------------------------------
+    // Runs one frame of `dt` seconds in the order above.
+    void mainLoop(float dt);
+    // True while mainLoop runs.
+    bool isInFrame() const { return inFrame_; }
+    // Keeps `object` alive until step 5 of the current frame (at once when between frames).
+    void releaseAtFrameEnd(RefPtr<Ref> object);
+    // Frames run and virtual seconds passed since start (or the last reset).
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    double getTotalTime() const { return totalTime_; }
+    // Nodes visited by the last frame's drawing walk.
+    int getLastVisitCount() const { return lastVisitCount_; }
+
+    // Going to the background and back: callbacks and actions hold still while paused.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+    // Stops and restarts the frame loop itself: mainLoop does nothing while stopped.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Ends the program: the running scene leaves the stage and is released, and mainLoop does
+    // nothing from now on; the desktop loop quits when it sees isEnded().
+    void end();
+    bool isEnded() const { return ended_; }
+
+    // Back to the initial state: no scene (the running one leaves the stage and is released), no
+    // callbacks, actions, listeners or queued input, default sizes and interval, clocks at 0, not
+    // paused, animating. For tests, between frames only.
+    void reset();
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+private:
+    Director() = default;
+    ~Director() = default;
+    void switchToNextScene();
+    void releaseDeferred();
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    EventDispatcher eventDispatcher_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    std::vector<RefPtr<Ref>> deferred_;
+    RenderContext* renderer_ = nullptr;
+    Size designSize_{kDesignWidth, kDesignHeight};
+    ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
+    float animationInterval_ = kDefaultAnimationInterval;
+    uint64_t totalFrames_ = 0;
+    double totalTime_ = 0;
+    int lastVisitCount_ = 0;
+    bool inFrame_ = false;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool ended_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include "engine/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
+    return RefPtr<EventListenerTouchOneByOne>::adopt(new EventListenerTouchOneByOne());
+}
+
+RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
+    return RefPtr<EventListenerKeyboard>::adopt(new EventListenerKeyboard());
+}
+
+// ---- Registration -------------------------------------------------------------------------
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node) {
+    if (!listener || !node) {
+        logLine("EventDispatcher: null listener or node refused");
+        return;
+    }
+    if (listener->registered_) {
+        logLine("EventDispatcher: listener already registered; make one listener per node");
+        return;
+    }
+    listener->node_ = node;
+    listener->registered_ = true;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->registered_) return;
+    for (std::size_t i = 0; i < listeners_.size(); ++i) {
+        if (listeners_[i].get() == listener) {
+            listener->registered_ = false;
+            listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    for (std::size_t i = 0; i < listeners_.size();) {
+        if (listeners_[i]->node_ == node) {
+            listeners_[i]->registered_ = false;
+            listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (recursive && node) {
+        for (const auto& child : node->getChildren()) removeEventListenersForTarget(child.get(), true);
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& l : listeners_) l->registered_ = false;
+    listeners_.clear();
+}
+
+std::size_t EventDispatcher::getListenerCountForTarget(const Node* node) const {
+    std::size_t n = 0;
+    for (const auto& l : listeners_) n += l->node_ == node ? 1 : 0;
+    return n;
+}
+
+// ---- Order and eligibility ------------------------------------------------------------------
+
+namespace {
+
+// Numbers the nodes of the tree in drawing order (what is drawn later gets a larger number).
+void numberInDrawOrder(const Node* node, bool visibleOnly, int& next, std::unordered_map<const Node*, int>& out) {
+    if (visibleOnly && !node->isVisible()) return;
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        numberInDrawOrder(children[i].get(), visibleOnly, next, out);
+    }
+    out[node] = next++;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i].get(), visibleOnly, next, out);
+}
+
+}  // namespace
+
+bool EventDispatcher::reachable(const Node* node, bool visibleOnly) const {
+    if (!node || !root_ || !node->isRunning() || node->isPaused()) return false;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (visibleOnly && !n->isVisible()) return false;
+        if (n == root_) return true;
+    }
+    return false;
+}
+
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type, bool visibleOnly) const {
+    std::vector<RefPtr<EventListener>> out;
+    if (!root_) return out;
+    std::unordered_map<const Node*, int> order;
+    int next = 0;
+    numberInDrawOrder(root_, visibleOnly, next, order);
+    std::vector<std::pair<int, RefPtr<EventListener>>> ranked;
+    for (const auto& l : listeners_) {
+        if (l->type_ != type || !l->enabled_) continue;
+        auto it = order.find(l->node_);
+        if (it == order.end()) continue;
+        ranked.emplace_back(it->second, l);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    out.reserve(ranked.size());
+    for (auto& r : ranked) out.push_back(std::move(r.second));
+    return out;
+}
+
+// ---- Touches ----------------------------------------------------------------------------------
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& location) {
+    if (phase == TouchPhase::Began) {
+        if (touches_.count(id) != 0) continueTouch(TouchPhase::Cancelled, id, touches_[id].touch->getLocation());
+        beginTouch(id, location);
+    } else {
+        continueTouch(phase, id, location);
+    }
+}
+
+void EventDispatcher::beginTouch(int id, const Vec2& location) {
+    auto touch = makeRef<Touch>(id, location);
+    ActiveTouch active{touch, {}};
+    Event event(Event::Type::Touch);
+    for (const auto& l : orderedListeners(EventListener::Type::TouchOneByOne, true)) {
+        auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
+        if (!tl->registered_ || !tl->enabled_ || !tl->onTouchBegan || !reachable(tl->node_, true)) continue;
+        RefPtr<Node> keep(tl->node_);
+        event.setCurrentTarget(tl->node_);
+        const bool claimed = tl->onTouchBegan(touch.get(), &event);
+        if (claimed && tl->registered_) {
+            active.claimants.push_back(l);
+            if (tl->isSwallowTouches()) break;
+        }
+        if (event.isStopped()) break;
+    }
+    if (!active.claimants.empty()) touches_[id] = std::move(active);
+}
+
+void EventDispatcher::continueTouch(TouchPhase phase, int id, const Vec2& location) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    ActiveTouch active = it->second;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(it);
+    active.touch->moveTo(location);
+    Event event(Event::Type::Touch);
+    for (const auto& l : active.claimants) {
+        auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
+        if (!tl->registered_ || !tl->enabled_ || !reachable(tl->node_, false)) continue;
+        const auto& fn = phase == TouchPhase::Moved   ? tl->onTouchMoved
+                         : phase == TouchPhase::Ended ? tl->onTouchEnded
+                                                      : tl->onTouchCancelled;
+        if (!fn) continue;
+        RefPtr<Node> keep(tl->node_);
+        event.setCurrentTarget(tl->node_);
+        fn(active.touch.get(), &event);
+        if (event.isStopped()) break;
+    }
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    Event event(Event::Type::Keyboard);
+    for (const auto& l : orderedListeners(EventListener::Type::Keyboard, false)) {
+        auto* kl = static_cast<EventListenerKeyboard*>(l.get());
+        if (!kl->registered_ || !kl->enabled_ || !reachable(kl->node_, false)) continue;
+        const auto& fn = pressed ? kl->onKeyPressed : kl->onKeyReleased;
+        if (!fn) continue;
+        RefPtr<Node> keep(kl->node_);
+        event.setCurrentTarget(kl->node_);
+        fn(key, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+// ---- Queue --------------------------------------------------------------------------------------
+
+void EventDispatcher::postTouch(TouchPhase phase, int id, const Vec2& location) {
+    posted_.push_back(Posted{false, phase, id, location, KeyCode::KEY_NONE, false});
+}
+
+void EventDispatcher::postKey(KeyCode key, bool pressed) {
+    posted_.push_back(Posted{true, TouchPhase::Began, 0, Vec2(), key, pressed});
+}
+
+void EventDispatcher::dispatchPostedInput() {
+    std::vector<Posted> events;
+    events.swap(posted_);
+    for (const auto& e : events) {
+        if (e.isKey) {
+            dispatchKey(e.key, e.pressed);
+        } else {
+            dispatchTouch(e.phase, e.id, e.location);
+        }
+    }
+}
+
+void EventDispatcher::clearInput() {
+    posted_.clear();
+    touches_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// Input listeners: the functions a node registers with the EventDispatcher for touches and keys.
+//
+// A listener is bound to one node (scene-graph priority) and registered once; to listen on two
+// nodes make two listeners. The dispatcher holds a reference to each registered listener; the
+// listener holds a plain pointer to its node, and is unregistered when the node is destroyed.
+// Any function left empty is skipped. Main thread only.
+#pragma once
+
+#include <functional>
+
+#include "engine/Event.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Node;
+class Touch;
+
+// Key codes of the keyboard listener. Other keys of an input source arrive with their own
+// numbers through the same type.
+enum class KeyCode : int {
+    KEY_NONE = 0,
+    KEY_BACK = 6,  // the hardware back key (Escape on a desktop)
+};
+
+class EventListener : public Ref {
+public:
+    enum class Type { TouchOneByOne, Keyboard };
+
+    Type getType() const { return type_; }
+    // A disabled listener is skipped by the dispatcher.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    // The node it is bound to (null before registration).
+    Node* getAssociatedNode() const { return node_; }
+    // True from registration until it is removed.
+    bool isRegistered() const { return registered_; }
+
+protected:
+    explicit EventListener(Type type) : type_(type) {}
+
+private:
+    friend class EventDispatcher;
+    Type type_;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool registered_ = false;
+};
+
+// Gets each touch on its own. A touch whose onTouchBegan returns true is claimed: the listener
+// then gets that touch's moves, end or cancellation (wherever they happen). A swallowing
+// listener that claims a touch keeps it from the listeners below it.
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    static RefPtr<EventListenerTouchOneByOne> create();
+
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+
+    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    bool isSwallowTouches() const { return swallow_; }
+
+protected:
+    EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
+
+private:
+    bool swallow_ = false;
+};
+
+// Gets key presses and releases.
+class EventListenerKeyboard : public EventListener {
+public:
+    static RefPtr<EventListenerKeyboard> create();
+
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+
+protected:
+    EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/Scene.h"
+
+#include "engine/Director.h"
+
+namespace engine {
+
+RefPtr<Scene> Scene::create() {
+    auto scene = RefPtr<Scene>::adopt(new Scene());
+    return scene->init() ? scene : nullptr;
+}
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+}  // namespace engine
