@@ -212,7 +212,9 @@ TEST(SettingsStore, OverwritingWithAnotherKindReplacesTheValue) {
         {
             SettingsStore store(path);
             put(store, "k", c.first);
-            if (c.flushBetween) ASSERT_TRUE(store.flush());
+            if (c.flushBetween) {
+                ASSERT_TRUE(store.flush());
+            }
             put(store, "k", c.second);
             expectHolds(store, "k", c.second);
             ASSERT_TRUE(store.flush());
