@@ -1,0 +1,85 @@
+// A decoded picture held in memory: RGBA pixels that sprites and labels draw from.
+//
+// Pixels are 8 bits per channel in the byte order R, G, B, A (SDL_PIXELFORMAT_RGBA32) with
+// straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Pictures are
+// decoded with SDL2_image, which needs no window, so sizes are real in headless runs too.
+//
+// A renderer attaches its own GPU copy through `backendData` (the engine never looks inside it)
+// and compares `getVersion()` with the version it uploaded: the version goes up whenever the
+// pixels are replaced (a label drawing new text), so the renderer knows to upload again.
+//
+// Lifetime: reference counted; the texture owns its SDL surface. Whatever is in `backendData` is
+// destroyed with the texture, so a renderer that goes away first must make its data safe to
+// destroy late (or clear the slots it filled). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Ref.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    // Decodes the picture file at `fullPath` (PNG, BMP, JPEG, ... as SDL2_image reads them).
+    // Nothing (and one log line) when the file is missing or cannot be decoded.
+    static RefPtr<Texture> createFromFile(const std::string& fullPath);
+    // Decodes a picture held in memory; `name` is only used in the log line of a failure.
+    static RefPtr<Texture> createFromMemory(const void* bytes, std::size_t length, const std::string& name);
+    // Copies `surface` (any SDL pixel format) into a new texture; the caller keeps the surface.
+    // Nothing (logged) for a null or empty surface.
+    static RefPtr<Texture> createFromSurface(SDL_Surface* surface);
+    // A texture of width x height from RGBA32 straight-alpha pixels, `pitch` bytes per row.
+    // Nothing (logged) when a size is not positive, the pitch is too small or pixels is null.
+    static RefPtr<Texture> createFromPixels(int width, int height, const uint8_t* pixels, int pitch);
+
+    // Replaces the picture by a copy of `surface` (the size may change) and bumps the version.
+    // False (logged, old picture kept) for a null or empty surface or a failed conversion.
+    bool replaceWithSurface(SDL_Surface* surface);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // RGBA32 pixel rows, top row first.
+    const uint8_t* getPixels() const;
+    // Bytes from one row to the next.
+    int getPitch() const;
+    // The pixel at (x, y), origin at the top left; transparent black outside the picture.
+    // Channels in order r, g, b, a.
+    uint32_t getPixelRGBA(int x, int y) const;
+    // The surface holding the pixels (SDL_PIXELFORMAT_RGBA32), for renderers that upload it.
+    SDL_Surface* getSurface() const { return surface_; }
+    // Starts at 1; goes up by one at each replacement of the pixels.
+    uint64_t getVersion() const { return version_; }
+    // The file the picture came from (empty when made from memory, a surface or pixels).
+    const std::string& getPath() const { return path_; }
+
+    // Free slot for the renderer's own data about this texture (e.g. its GPU copy).
+    mutable std::shared_ptr<void> backendData;
+
+    // Packs four channels into the value getPixelRGBA returns (r in the top byte).
+    static constexpr uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        return (uint32_t{r} << 24) | (uint32_t{g} << 16) | (uint32_t{b} << 8) | uint32_t{a};
+    }
+
+protected:
+    Texture() = default;
+    ~Texture() override;
+
+private:
+    // Takes over `converted`, an RGBA32 surface owned by nobody else.
+    void adopt(SDL_Surface* converted);
+    // An RGBA32 copy of `surface`, or null.
+    static SDL_Surface* convert(SDL_Surface* surface);
+
+    SDL_Surface* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t version_ = 0;
+    std::string path_;
+};
+
+}  // namespace engine
