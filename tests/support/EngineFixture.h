@@ -1,0 +1,31 @@
+// A GoogleTest fixture for anything that runs on the engine: a fresh Director with a running,
+// empty scene of the design size, driven by the headless harness on the virtual clock. The
+// Director is reset before and after every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/Headless.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+
+namespace testsupport {
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The harness: step(), stepFor(), touches and keys.
+    engine::Headless& engine() { return *headless_; }
+    // The scene running since SetUp (or whatever scene runs now).
+    engine::Scene* scene() const;
+    engine::Director* director() const { return engine::Director::getInstance(); }
+
+private:
+    std::optional<engine::Headless> headless_;
+};
+
+}  // namespace testsupport
