@@ -91,15 +91,21 @@ void Scheduler::update(float dt) {
         if (e->removed || e->addedFrame == frame_) continue;
         if (pausedTargets_.count(e->target) != 0) continue;
         e->elapsed += dt;
+        e->sinceRun += dt;
         const double due = (e->runs == 0 && e->delay > 0) ? e->delay : e->interval;
         if (e->elapsed + kTimeEpsilon < due) continue;
 
-        const float sinceLast = static_cast<float>(e->elapsed);
+        const float sinceLast = static_cast<float>(e->sinceRun);
+        e->sinceRun = 0;
         double rest = e->elapsed - due;
         if (rest < 0) rest = 0;
         // Keep the part of an interval already run into; drop whole intervals missed.
-        if (e->interval > 0 && rest + kTimeEpsilon >= e->interval) rest = std::fmod(rest, e->interval);
-        if (e->interval == 0) rest = 0;
+        if (e->interval > 0) {
+            rest -= std::floor((rest + kTimeEpsilon) / e->interval) * e->interval;
+            if (rest < 0) rest = 0;
+        } else {
+            rest = 0;
+        }
         e->elapsed = rest;
         ++e->runs;
         const bool last = e->repeat != REPEAT_FOREVER && e->runs > e->repeat;

@@ -8,8 +8,9 @@
 // `delay` seconds (when delay > 0) or else after `interval`; the following ones every `interval`
 // (0 = every frame). An entry runs at most once per frame: the time past its due point is kept
 // for the next run, but whole intervals missed in one long frame are dropped rather than caught
-// up in a burst. So a 0.1 s callback stepped at 0.02 s runs at 0.1, 0.2, 0.3 ... exactly, and the
-// callback gets the time since its previous run. Comparisons allow 0.1 ms of rounding.
+// up in a burst. So a 0.1 s callback stepped at 0.02 s runs at 0.1, 0.2, 0.3 ... exactly. The
+// callback gets the frame time run since its previous run (paused time not counted).
+// Comparisons allow 0.1 ms of rounding.
 //
 // Frames. An entry added during a frame (from input, a timer, an action) is first advanced in
 // the next frame, so "0.8 s from now" means 0.8 s after the frame that scheduled it. update()
@@ -85,7 +86,8 @@ private:
         double delay = 0;
         unsigned repeat = 0;     // further runs after the first
         unsigned runs = 0;       // runs so far
-        double elapsed = 0;      // since the previous run (or since scheduled)
+        double elapsed = 0;      // towards the next due point (carries the remainder)
+        double sinceRun = 0;     // since the previous run (or since scheduled), unpaused time
         uint64_t addedFrame = 0;
         bool removed = false;
     };

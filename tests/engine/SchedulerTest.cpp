@@ -1,0 +1,277 @@
+// The scheduler on the virtual clock: due times of repeating and one-shot callbacks, keys,
+// the frame a callback is scheduled in, snapshots, and pausing with the stage.
+#include "engine/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "tests/engine/ProbeNode.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class SchedulerTest : public testsupport::EngineFixture {
+protected:
+    // A node on the stage.
+    RefPtr<Node> stagedNode() {
+        auto n = Node::create();
+        scene()->addChild(n);
+        return n;
+    }
+    // A callback that records the virtual time of each run.
+    Node::ScheduleCallback recordTimes(std::vector<double>& times) {
+        return [this, &times](float) { times.push_back(engine().now()); };
+    }
+    enginetest::EventLog log;
+};
+
+// Rounds virtual times to the millisecond for comparison.
+std::vector<double> ms(const std::vector<double>& times) {
+    std::vector<double> out;
+    for (double t : times) out.push_back(std::round(t * 1000) / 1000);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SchedulerTest, FiresAtTheDueTimesOfItsIntervalRepeatAndDelay) {
+    struct Case {
+        const char* name;
+        float interval;
+        unsigned repeat;
+        float delay;
+        float dt;
+        float runFor;
+        std::vector<double> expected;
+    } cases[] = {
+        {"every 0.1 at 0.02", 0.1f, Node::REPEAT_FOREVER, 0, 0.02f, 0.5f, {0.1, 0.2, 0.3, 0.4, 0.5}},
+        {"every frame", 0, Node::REPEAT_FOREVER, 0, 0.02f, 0.1f, {0.02, 0.04, 0.06, 0.08, 0.1}},
+        {"three runs", 0.1f, 2, 0, 0.02f, 1.0f, {0.1, 0.2, 0.3}},
+        {"three runs after a delay", 0.1f, 2, 0.5f, 0.02f, 1.0f, {0.5, 0.6, 0.7}},
+        {"one shot", 0, 0, 0.8f, 0.02f, 2.0f, {0.8}},
+        // The part of a frame past the due time counts towards the next run.
+        {"remainder kept", 0.25f, Node::REPEAT_FOREVER, 0, 0.1f, 1.0f, {0.3, 0.5, 0.8, 1.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::getInstance()->reset();
+        director()->runWithScene(Scene::create());
+        std::vector<double> times;
+        std::vector<float> dts;
+        auto node = stagedNode();
+        node->schedule(
+            [&](float dt) {
+                times.push_back(engine().now());
+                dts.push_back(dt);
+            },
+            c.interval, c.repeat, c.delay, "k");
+        engine().stepFor(c.runFor, c.dt);
+        EXPECT_EQ(ms(times), c.expected);
+        // The callback gets the time since its previous run.
+        double previous = 0;
+        for (std::size_t i = 0; i < dts.size() && i < times.size(); ++i) {
+            EXPECT_NEAR(dts[i], times[i] - previous, 1e-4);
+            previous = times[i];
+        }
+        EXPECT_EQ(node->isScheduled("k"), c.repeat == Node::REPEAT_FOREVER);
+    }
+}
+
+TEST_F(SchedulerTest, RunsAtMostOncePerFrameAndDropsWholeMissedIntervals) {
+    std::vector<double> times;
+    stagedNode()->schedule(recordTimes(times), 0.1f, "tick");
+    engine().step(0.35f);
+    engine().step(0.35f);
+    engine().step(0.02f);
+    // 0.35: run, 0.05 carried (two intervals dropped); 0.70: run, nothing carried; 0.72: not due.
+    EXPECT_EQ(ms(times), (std::vector<double>{0.35, 0.7}));
+}
+
+TEST_F(SchedulerTest, OneShotUnderAKeyIsReplacedOrUnscheduled) {
+    auto node = stagedNode();
+    auto other = stagedNode();
+    std::vector<std::string> runs;
+    node->scheduleOnce([&](float) { runs.push_back("first"); }, 0.8f, "diceOver");
+    engine().stepFor(0.5f);
+    node->scheduleOnce([&](float) { runs.push_back("second"); }, 0.8f, "diceOver");  // replaces
+    other->scheduleOnce([&](float) { runs.push_back("other target"); }, 0.8f, "diceOver");
+    node->scheduleOnce([&](float) { runs.push_back("other key"); }, 0.1f, "shakeDice");
+    engine().stepFor(0.78f);
+    EXPECT_EQ(runs, (std::vector<std::string>{"other key"}));
+    engine().step();
+    EXPECT_EQ(runs, (std::vector<std::string>{"other key", "second", "other target"}));
+    EXPECT_FALSE(node->isScheduled("diceOver"));
+
+    node->scheduleOnce([&](float) { runs.push_back("dropped"); }, 0.1f, "k");
+    node->unschedule("k");
+    engine().stepFor(1.0f);
+    EXPECT_EQ(runs.size(), 3u);
+}
+
+TEST_F(SchedulerTest, DelaysCountFromTheFrameThatScheduledThem) {
+    // A chain: each one-shot schedules the next; input schedules the first.
+    auto node = stagedNode();
+    std::vector<double> times;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        times.push_back(engine().now());
+        node->scheduleOnce(
+            [&](float) {
+                times.push_back(engine().now());
+                node->scheduleOnce(
+                    [&](float) {
+                        times.push_back(engine().now());
+                        node->scheduleOnce([&](float) { times.push_back(engine().now()); }, 0.3f, "c");
+                    },
+                    0.2f, "b");
+            },
+            0.1f, "a");
+        return true;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene());
+    engine().stepFor(0.1f);
+    engine().touchDown(10, 10);  // the frame at 0.12
+    engine().stepFor(1.0f);
+    EXPECT_EQ(ms(times), (std::vector<double>{0.12, 0.22, 0.42, 0.72}));
+}
+
+TEST_F(SchedulerTest, CallbacksWalkASnapshotOfTheFrame) {
+    auto node = stagedNode();
+    std::vector<std::string> runs;
+    node->schedule(
+        [&](float) {
+            runs.push_back("a");
+            node->unschedule("b");                                          // not run this frame
+            node->schedule([&](float) { runs.push_back("c"); }, "c");       // runs from the next
+            node->unschedule("a");                                          // itself: fine
+        },
+        "a");
+    node->schedule([&](float) { runs.push_back("b"); }, "b");
+    engine().step();
+    EXPECT_EQ(runs, (std::vector<std::string>{"a"}));
+    engine().step();
+    EXPECT_EQ(runs, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(SchedulerTest, ACallbackMayReplaceItself) {
+    auto node = stagedNode();
+    std::vector<double> times;
+    std::function<void(float)> again = [&](float) {
+        times.push_back(engine().now());
+        if (times.size() < 3) node->scheduleOnce(again, 0.1f, "k");
+    };
+    node->scheduleOnce(again, 0.1f, "k");
+    engine().stepFor(1.0f);
+    EXPECT_EQ(ms(times), (std::vector<double>{0.1, 0.2, 0.3}));
+}
+
+TEST_F(SchedulerTest, CallbacksHoldStillWhileTheNodeIsOffTheStage) {
+    struct Case {
+        const char* name;
+        bool cleanup;
+        std::vector<double> expected;
+    } cases[] = {
+        // Off the stage from 0.24 to 0.54 with 0.04 accumulated: the next run is at 0.6.
+        {"kept", false, {0.1, 0.2, 0.6, 0.7}},
+        {"cleaned up", true, {0.1, 0.2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::getInstance()->reset();
+        director()->runWithScene(Scene::create());
+        auto board = stagedNode();
+        std::vector<double> times;
+        board->schedule(recordTimes(times), 0.1f, "gameLoop");
+        engine().stepFor(0.24f);
+        board->removeFromParentAndCleanup(c.cleanup);
+        EXPECT_FALSE(board->isRunning());
+        engine().stepFor(0.3f);
+        scene()->addChild(board);
+        engine().stepFor(0.16f);
+        EXPECT_EQ(ms(times), c.expected);
+    }
+}
+
+TEST_F(SchedulerTest, PauseIsExplicitUntilTheNextEnter) {
+    auto node = stagedNode();
+    std::vector<double> times;
+    node->schedule(recordTimes(times), 0.1f, "k");
+    node->pause();
+    EXPECT_TRUE(director()->getScheduler()->isTargetPaused(node.get()));
+    engine().stepFor(0.5f);
+    EXPECT_TRUE(times.empty());
+    node->resume();
+    engine().stepFor(0.1f);
+    EXPECT_EQ(ms(times), (std::vector<double>{0.6}));
+
+    // Entering the stage resumes, as on the phone engines.
+    node->pause();
+    node->removeFromParentAndCleanup(false);
+    scene()->addChild(node);
+    engine().stepFor(0.1f);
+    EXPECT_EQ(times.size(), 2u);
+}
+
+TEST_F(SchedulerTest, CallbacksOfANodeNotYetOnStageWaitForIt) {
+    auto node = Node::create();
+    std::vector<double> times;
+    node->schedule(recordTimes(times), 0.1f, "gameLoop");
+    engine().stepFor(0.3f);
+    EXPECT_TRUE(times.empty());
+    scene()->addChild(node);
+    engine().stepFor(0.1f);
+    EXPECT_EQ(ms(times), (std::vector<double>{0.4}));
+}
+
+TEST_F(SchedulerTest, PerFrameUpdateRunsWithTheOtherCallbacksInSchedulingOrder) {
+    auto probe = enginetest::ProbeNode::create("p", &log);
+    scene()->addChild(probe);
+    probe->schedule([this](float) { log.push_back("timer"); }, "timer");
+    probe->scheduleUpdate();
+    engine().step();
+    probe->unscheduleUpdate();
+    engine().step();
+    EXPECT_EQ(enginetest::filtered(log, "update:").size(), 1u);
+    EXPECT_EQ(log, (enginetest::EventLog{"enter:p", "timer", "update:p", "timer"}));
+}
+
+namespace {
+
+// A target that is not a node: it must forget itself in its destructor.
+class Counter : public Ref {
+public:
+    ~Counter() override { Director::getInstance()->getScheduler()->removeTarget(this); }
+    int runs = 0;
+};
+
+}  // namespace
+
+TEST_F(SchedulerTest, AnyReferenceCountedObjectCanBeATargetAndIsHeldWhileItsCallbackRuns) {
+    Scheduler* scheduler = director()->getScheduler();
+    auto player = makeRef<Counter>();
+    Counter* raw = player.get();
+    int countDuringCallback = 0;
+    scheduler->scheduleOnce(
+        [&](float) {
+            ++raw->runs;
+            countDuringCallback = raw->getReferenceCount();
+        },
+        raw, 0.8f, "shakeDice");
+    engine().stepFor(0.8f);
+    EXPECT_EQ(player->runs, 1);
+    EXPECT_EQ(countDuringCallback, 2);  // ours and the scheduler's hold during the call
+
+    scheduler->scheduleOnce([&](float) { ++raw->runs; }, raw, 0.8f, "shakeDice");
+    player.reset();  // destroyed with a call pending: the call goes too
+    EXPECT_EQ(scheduler->size(), 0u);
+    engine().stepFor(1.0f);
+}
