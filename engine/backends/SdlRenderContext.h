@@ -1,0 +1,89 @@
+// RenderContext on an SDL_Renderer: what the node tree draws goes to a window or a surface.
+//
+// The design area is stretched to the renderer's whole output (exact fit, DesignViewport).
+// Pictures are drawn with straight (not premultiplied) alpha and SDL_BLENDMODE_BLEND, filtered
+// linearly. A quad that lands on the output as a rectangle with sides along the axes (any scale,
+// turned by a multiple of 90 degrees, mirrored, its atlas region stored turned or not) is a plain
+// copy (SDL_RenderCopyF, or SDL_RenderCopyExF when turned or mirrored) with the tint as colour mod
+// and the opacity as alpha mod; any other quad goes into a batch of triangles with the tint and
+// opacity in the vertex colours, and consecutive such quads of one picture are sent as one
+// SDL_RenderGeometry call. Filled rectangles are SDL_RenderFillRectF when they land as axis-aligned
+// rectangles and untextured geometry otherwise.
+// Clipping is SDL_RenderSetClipRect with nested clips intersected.
+//
+// Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot and
+// made again when the texture's pixels change (its version) or another context drew it last.
+//
+// Lifetime: the context does not own the renderer, which must outlive it. Destroying the context
+// destroys every SDL_Texture it made (the textures' slots are then empty). Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/RenderContext.h"
+#include "engine/backends/DesignViewport.h"
+
+namespace engine {
+
+class SdlRenderContext : public RenderContext {
+public:
+    // What the last frame sent to SDL (for benchmarks and tests).
+    struct FrameStats {
+        int copies = 0;          // SDL_RenderCopyF calls
+        int geometryCalls = 0;   // SDL_RenderGeometry calls
+        int geometryQuads = 0;   // quads sent through SDL_RenderGeometry
+        int fills = 0;           // SDL_RenderFillRectF calls
+        int texturesMade = 0;    // SDL_Textures made (new or remade) during the frame
+    };
+
+    explicit SdlRenderContext(SDL_Renderer* renderer);
+    ~SdlRenderContext() override;
+    SdlRenderContext(const SdlRenderContext&) = delete;
+    SdlRenderContext& operator=(const SdlRenderContext&) = delete;
+
+    // Clears the output with the clear colour and maps the design area onto the output size.
+    void beginFrame(const Size& designSize) override;
+    // Sends what is still batched. Presenting is the caller's (window or offscreen target).
+    void endFrame() override;
+    void drawTexture(const Texture& texture, const Rect& source, bool sourceRotated, const Rect& dest,
+                     const AffineTransform& nodeToWorld, const Color3B& tint, uint8_t opacity) override;
+    void fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+
+    // The colour the output is cleared to at the start of a frame (opaque black by default).
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The mapping of the frame being drawn (or of the last one).
+    const DesignViewport& viewport() const { return viewport_; }
+    const FrameStats& lastFrameStats() const { return lastStats_; }
+    // The SDL_Texture for `texture`, made or remade when needed; null when SDL refuses it.
+    SDL_Texture* textureFor(const Texture& texture);
+
+    // Where the made SDL_Textures are tracked; shared with the textures' slots (internal).
+    struct Registry;
+
+private:
+    void flush();
+    void applyClip();
+    void appendQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                    const SDL_Color& color);
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<Registry> registry_;
+    DesignViewport viewport_;
+    Color4B clearColor_{0, 0, 0, 255};
+    std::vector<SDL_Rect> clips_;
+    // The batch of textured (or untextured) triangles waiting for one SDL_RenderGeometry call.
+    SDL_Texture* batchTexture_ = nullptr;
+    bool batchOpen_ = false;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    FrameStats stats_;
+    FrameStats lastStats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,537 @@
+// Drawing through the SDL render context into an offscreen picture, checked pixel by pixel.
+//
+// Most cases use a 100 x 100 design area on a 100 x 100 picture, so one design unit is one pixel:
+// design (x, y) is pixel column x, row 99 - y (rows count down from the top).
+#include "engine/backends/OffscreenRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/Director.h"
+#include "engine/Headless.h"
+#include "engine/Layer.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+const Size kSquare(100, 100);
+
+// A width x height texture of one colour.
+RefPtr<Texture> solidTexture(int w, int h, Color4B c) {
+    std::vector<uint8_t> px(static_cast<std::size_t>(w * h * 4));
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    return Texture::createFromPixels(w, h, px.data(), w * 4);
+}
+
+// A texture whose left half is `left` and right half `right`.
+RefPtr<Texture> twoToneTexture(int w, int h, Color4B left, Color4B right) {
+    std::vector<uint8_t> px(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            Color4B c = x < w / 2 ? left : right;
+            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    return Texture::createFromPixels(w, h, px.data(), w * 4);
+}
+
+// The smallest picture node: the whole texture at its pixel size, anchored in the middle.
+class Picture : public Node {
+public:
+    static RefPtr<Picture> create(RefPtr<Texture> texture) {
+        auto p = RefPtr<Picture>::adopt(new Picture());
+        p->texture_ = std::move(texture);
+        p->setContentSize(Size(static_cast<float>(p->texture_->getPixelsWide()),
+                               static_cast<float>(p->texture_->getPixelsHigh())));
+        p->setAnchorPoint(Vec2(0.5f, 0.5f));
+        return p;
+    }
+    void draw(RenderContext& r, const DrawState& s) override {
+        const Size& cs = getContentSize();
+        Rect all(0, 0, cs.width, cs.height);
+        r.drawTexture(*texture_, all, false, all, s.nodeToWorld, s.color, s.opacity);
+    }
+
+private:
+    RefPtr<Texture> texture_;
+};
+
+// A region of an atlas texture, as a picture of the region's (unturned) size.
+class AtlasPiece : public Node {
+public:
+    static RefPtr<AtlasPiece> create(RefPtr<Texture> atlas, Rect source, bool rotated) {
+        auto p = RefPtr<AtlasPiece>::adopt(new AtlasPiece());
+        p->atlas_ = std::move(atlas);
+        p->source_ = source;
+        p->rotated_ = rotated;
+        p->setContentSize(source.size);
+        p->setAnchorPoint(Vec2(0.5f, 0.5f));
+        return p;
+    }
+    void draw(RenderContext& r, const DrawState& s) override {
+        r.drawTexture(*atlas_, source_, rotated_, Rect(Vec2(0, 0), source_.size), s.nodeToWorld, s.color, s.opacity);
+    }
+
+private:
+    RefPtr<Texture> atlas_;
+    Rect source_;
+    bool rotated_ = false;
+};
+
+// A w x h texture whose pixel (x, y) (top left origin) is colour(x, y).
+template <class F>
+RefPtr<Texture> paintedTexture(int w, int h, F colour) {
+    std::vector<uint8_t> px(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            Color4B c = colour(x, y);
+            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    return Texture::createFromPixels(w, h, px.data(), w * 4);
+}
+
+RefPtr<Picture> picture(RefPtr<Texture> t, Vec2 at) {
+    auto p = Picture::create(std::move(t));
+    p->setPosition(at);
+    return p;
+}
+
+// Expects the picture's pixel at (x, y) to be `want` per channel within `tolerance`.
+::testing::AssertionResult pixelNear(const OffscreenRenderer& r, int x, int y, Color4B want, int tolerance = 2) {
+    Color4B got = r.pixel(x, y);
+    auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
+    if (near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(got.r) << "," << int(got.g)
+                                         << "," << int(got.b) << " not " << int(want.r) << "," << int(want.g) << ","
+                                         << int(want.b);
+}
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kWhite(255, 255, 255, 255);
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target = OffscreenRenderer::create(100, 100);
+        ASSERT_TRUE(target);
+        root = Node::create();
+    }
+    void render() { target->render(*root, kSquare); }
+
+    std::unique_ptr<OffscreenRenderer> target;
+    RefPtr<Node> root;
+};
+
+TEST_F(RenderTest, AnchorPlacesThePictureAroundItsPosition) {
+    struct Case {
+        Vec2 anchor;
+        int left, top;  // expected pixel of the picture's top left corner (20 x 10 picture at (50, 50))
+    };
+    const Case cases[] = {
+        {{0, 0}, 50, 40},      // lower left at the position: spans design y 50..60 = rows 40..49
+        {{0.5f, 0.5f}, 40, 45},
+        {{1, 1}, 30, 50},
+        {{1, 0}, 30, 40},
+    };
+    for (const Case& c : cases) {
+        root->removeAllChildren();
+        auto p = picture(solidTexture(20, 10, kRed), Vec2(50, 50));
+        p->setAnchorPoint(c.anchor);
+        root->addChild(p);
+        render();
+        SCOPED_TRACE(::testing::Message() << "anchor " << c.anchor.x << "," << c.anchor.y);
+        EXPECT_TRUE(pixelNear(*target, c.left, c.top, kRed));
+        EXPECT_TRUE(pixelNear(*target, c.left + 19, c.top + 9, kRed));
+        EXPECT_TRUE(pixelNear(*target, c.left - 1, c.top, kBlack));
+        EXPECT_TRUE(pixelNear(*target, c.left + 20, c.top + 9, kBlack));
+        EXPECT_TRUE(pixelNear(*target, c.left, c.top - 1, kBlack));
+        EXPECT_TRUE(pixelNear(*target, c.left + 19, c.top + 10, kBlack));
+    }
+}
+
+TEST_F(RenderTest, RotationTurnsTheQuadClockwiseAroundTheAnchor) {
+    // A 60 x 10 bar, red on the left and blue on the right, centred at (50, 50).
+    auto bar = picture(twoToneTexture(60, 10, kRed, kBlue), Vec2(50, 50));
+    root->addChild(bar);
+
+    bar->setRotation(90);  // clockwise: the right (blue) end goes down the screen
+    render();
+    EXPECT_TRUE(pixelNear(*target, 50, 25, kRed)) << "left end now at the top";
+    EXPECT_TRUE(pixelNear(*target, 50, 75, kBlue)) << "right end now at the bottom";
+    EXPECT_TRUE(pixelNear(*target, 25, 50, kBlack)) << "where the unrotated bar was";
+    EXPECT_TRUE(pixelNear(*target, 75, 50, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 42, 50, kBlack)) << "the bar is 10 wide now";
+
+    bar->setRotation(45);  // the right end goes down and right
+    render();
+    EXPECT_TRUE(pixelNear(*target, 65, 65, kBlue));
+    EXPECT_TRUE(pixelNear(*target, 35, 35, kRed));
+    EXPECT_TRUE(pixelNear(*target, 65, 35, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 35, 65, kBlack));
+    EXPECT_EQ(target->context().lastFrameStats().geometryQuads, 1);
+    EXPECT_EQ(target->context().lastFrameStats().copies, 0);
+}
+
+TEST_F(RenderTest, QuarterTurnsAndMirrorsLandTheSameThroughCopiesAndGeometry) {
+    // A 20 x 10 picture with quadrants red (top left), blue (top right), green (bottom left) and
+    // white (bottom right), centred at (50, 50).
+    auto quadrants = paintedTexture(20, 10, [](int x, int y) {
+        if (y < 5) return x < 10 ? kRed : kBlue;
+        return x < 10 ? kGreen : kWhite;
+    });
+    struct Case {
+        float rotation, scaleX, scaleY;
+        Color4B tl, tr, bl, br;  // the colours in the quadrants of the box it covers
+    };
+    const Case cases[] = {
+        {0, 1, 1, kRed, kBlue, kGreen, kWhite},
+        {90, 1, 1, kGreen, kRed, kWhite, kBlue},
+        {180, 1, 1, kWhite, kGreen, kBlue, kRed},
+        {270, 1, 1, kBlue, kWhite, kRed, kGreen},
+        {0, -1, 1, kBlue, kRed, kWhite, kGreen},
+        {0, 1, -1, kGreen, kWhite, kRed, kBlue},
+        {90, -1, 1, kWhite, kBlue, kGreen, kRed},
+    };
+    for (const Case& c : cases) {
+        for (float nudge : {0.0f, 0.01f}) {  // exact quarter turns are copies; nudged ones geometry
+            root->removeAllChildren();
+            auto p = picture(quadrants, Vec2(50, 50));
+            p->setRotation(c.rotation + nudge);
+            p->setScale(c.scaleX, c.scaleY);
+            root->addChild(p);
+            render();
+            SCOPED_TRACE(::testing::Message() << "rotation " << c.rotation + nudge << " scale " << c.scaleX << ","
+                                              << c.scaleY);
+            const bool upright = static_cast<int>(c.rotation) % 180 != 0;  // 10 wide, 20 high
+            const int l = upright ? 47 : 42, r = upright ? 52 : 57, t = upright ? 42 : 46, b = upright ? 57 : 53;
+            EXPECT_TRUE(pixelNear(*target, l, t, c.tl));
+            EXPECT_TRUE(pixelNear(*target, r, t, c.tr));
+            EXPECT_TRUE(pixelNear(*target, l, b, c.bl));
+            EXPECT_TRUE(pixelNear(*target, r, b, c.br));
+            EXPECT_EQ(target->context().lastFrameStats().copies, nudge == 0 ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(RenderTest, ScaleGrowsThePictureAroundTheAnchor) {
+    auto p = picture(solidTexture(10, 10, kGreen), Vec2(50, 50));
+    p->setScale(3.0f, 2.0f);  // 30 x 20 centred: columns 35..64, rows 40..59
+    root->addChild(p);
+    render();
+    EXPECT_TRUE(pixelNear(*target, 36, 41, kGreen));
+    EXPECT_TRUE(pixelNear(*target, 63, 58, kGreen));
+    EXPECT_TRUE(pixelNear(*target, 33, 50, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 66, 50, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 50, 38, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 50, 61, kBlack));
+}
+
+TEST_F(RenderTest, TintMultipliesAndOpacityBlendsOverWhatIsBelow) {
+    struct Case {
+        Color3B tint;
+        uint8_t opacity;
+        bool rotated;  // the geometry path instead of a plain copy
+        Color4B expected;  // over a white background
+    };
+    const Case cases[] = {
+        {{255, 0, 0}, 255, false, {255, 0, 0, 255}},
+        {{255, 255, 255}, 128, false, {255, 255, 255, 255}},  // white over white stays white
+        {{0, 0, 255}, 128, false, {127, 127, 255, 255}},
+        {{0, 0, 0}, 64, false, {191, 191, 191, 255}},
+        {{0, 0, 255}, 128, true, {127, 127, 255, 255}},
+        {{0, 0, 0}, 64, true, {191, 191, 191, 255}},
+    };
+    for (const Case& c : cases) {
+        root->removeAllChildren();
+        root->addChild(LayerColor::create(kWhite, 100, 100));
+        auto p = picture(solidTexture(40, 40, kWhite), Vec2(50, 50));
+        p->setColor(c.tint);
+        p->setOpacity(c.opacity);
+        if (c.rotated) p->setRotation(180);
+        root->addChild(p);
+        render();
+        SCOPED_TRACE(::testing::Message() << "opacity " << int(c.opacity) << (c.rotated ? " rotated" : ""));
+        EXPECT_TRUE(pixelNear(*target, 50, 50, c.expected, 3));
+        EXPECT_TRUE(pixelNear(*target, 5, 5, kWhite));
+    }
+}
+
+TEST_F(RenderTest, StraightAlphaInThePictureItself) {
+    // A half-transparent red texel over green: straight alpha blends to (128, 127, 0).
+    root->addChild(LayerColor::create(kGreen, 100, 100));
+    root->addChild(picture(solidTexture(20, 20, Color4B(255, 0, 0, 128)), Vec2(50, 50)));
+    render();
+    EXPECT_TRUE(pixelNear(*target, 50, 50, Color4B(128, 127, 0, 255)));
+}
+
+TEST_F(RenderTest, AtlasRegionsPlainAndStoredTurned) {
+    // Atlas 40 x 20: columns 0..9 a region stored turned (10 x 20 texels for a 20 x 10 picture
+    // whose quadrants are red top left, blue top right, green bottom left, white bottom right;
+    // turned clockwise these sit green, red / white, blue); columns 20..39 a plain yellow region.
+    const Color4B yellow(255, 255, 0, 255);
+    auto atlas = paintedTexture(40, 20, [&](int x, int y) {
+        if (x >= 20) return yellow;
+        if (x >= 10) return Color4B(0, 0, 0, 0);
+        if (y < 10) return x < 5 ? kGreen : kRed;
+        return x < 5 ? kWhite : kBlue;
+    });
+    for (float rotation : {0.0f, 360.0f, 0.001f}) {  // 0.001: through the geometry path
+        root->removeAllChildren();
+        auto turned = AtlasPiece::create(atlas, Rect(0, 0, 20, 10), true);
+        turned->setPosition(50, 50);  // columns 40..59, rows 45..54
+        turned->setRotation(rotation);
+        auto plain = AtlasPiece::create(atlas, Rect(20, 0, 20, 20), false);
+        plain->setPosition(20, 20);
+        plain->setRotation(rotation);
+        root->addChild(turned);
+        root->addChild(plain);
+        render();
+        SCOPED_TRACE(::testing::Message() << "rotation " << rotation);
+        EXPECT_TRUE(pixelNear(*target, 42, 46, kRed));
+        EXPECT_TRUE(pixelNear(*target, 57, 46, kBlue));
+        EXPECT_TRUE(pixelNear(*target, 42, 53, kGreen));
+        EXPECT_TRUE(pixelNear(*target, 57, 53, kWhite));
+        EXPECT_TRUE(pixelNear(*target, 12, 72, yellow));
+        EXPECT_TRUE(pixelNear(*target, 27, 87, yellow));
+        EXPECT_TRUE(pixelNear(*target, 8, 80, kBlack));
+    }
+}
+
+TEST_F(RenderTest, ZOrderDecidesWhatIsOnTop) {
+    struct Case {
+        int redZ, greenZ;
+        bool redFirst;  // red added before green
+        Color4B top;
+    };
+    const Case cases[] = {
+        {1, 0, true, kRed},
+        {1, 0, false, kRed},
+        {0, 1, true, kGreen},
+        {0, 0, true, kGreen},  // equal: the later one on top
+        {0, 0, false, kRed},
+        {-1, 0, false, kGreen},
+    };
+    for (const Case& c : cases) {
+        root->removeAllChildren();
+        auto red = picture(solidTexture(30, 30, kRed), Vec2(45, 50));
+        auto green = picture(solidTexture(30, 30, kGreen), Vec2(55, 50));
+        if (c.redFirst) {
+            root->addChild(red, c.redZ);
+            root->addChild(green, c.greenZ);
+        } else {
+            root->addChild(green, c.greenZ);
+            root->addChild(red, c.redZ);
+        }
+        render();
+        SCOPED_TRACE(::testing::Message() << "red z " << c.redZ << ", green z " << c.greenZ);
+        EXPECT_TRUE(pixelNear(*target, 50, 50, c.top)) << "overlap";
+        EXPECT_TRUE(pixelNear(*target, 32, 50, kRed)) << "red alone";
+        EXPECT_TRUE(pixelNear(*target, 68, 50, kGreen)) << "green alone";
+    }
+}
+
+TEST_F(RenderTest, ChildrenBelowZeroAreDrawnUnderTheirParent) {
+    auto parent = picture(solidTexture(20, 20, kRed), Vec2(50, 50));
+    auto below = picture(solidTexture(40, 40, kBlue), Vec2(10, 10));  // centred on the parent's middle
+    parent->addChild(below, -1);
+    root->addChild(parent);
+    render();
+    EXPECT_TRUE(pixelNear(*target, 50, 50, kRed));
+    EXPECT_TRUE(pixelNear(*target, 35, 50, kBlue));
+}
+
+TEST_F(RenderTest, ADimmingLayerOfAlpha140DarkensWhatIsUnder) {
+    root->addChild(LayerColor::create(kWhite, 100, 100));
+    root->addChild(picture(solidTexture(20, 20, kRed), Vec2(20, 20)));
+    root->addChild(LayerColor::create(Color4B(0, 0, 0, 140), 100, 100));
+    render();
+    // 255 * (255 - 140) / 255 = 115
+    EXPECT_TRUE(pixelNear(*target, 80, 20, Color4B(115, 115, 115, 255)));
+    EXPECT_TRUE(pixelNear(*target, 20, 80, Color4B(115, 0, 0, 255)));
+}
+
+TEST_F(RenderTest, ExactFitStretchesTheDesignAreaToAnotherAspect) {
+    // The real design area (750 x 1334) on a wide 200 x 100 picture: x scales by 0.2667, y by 0.075.
+    auto wide = OffscreenRenderer::create(200, 100);
+    ASSERT_TRUE(wide);
+    root->addChild(LayerColor::create(kRed, 375, 667));  // the lower left quarter
+    auto square = picture(solidTexture(150, 400, kGreen), Vec2(562.5f, 1000.5f));  // the upper right quarter's middle
+    root->addChild(square);
+    wide->render(*root, Size(750, 1334));
+    EXPECT_TRUE(pixelNear(*wide, 1, 98, kRed));
+    EXPECT_TRUE(pixelNear(*wide, 98, 51, kRed));
+    EXPECT_TRUE(pixelNear(*wide, 102, 75, kBlack));
+    EXPECT_TRUE(pixelNear(*wide, 50, 48, kBlack));
+    // 150 x 400 design units become 40 x 30 pixels around (150, 25).
+    EXPECT_TRUE(pixelNear(*wide, 131, 11, kGreen));
+    EXPECT_TRUE(pixelNear(*wide, 168, 38, kGreen));
+    EXPECT_TRUE(pixelNear(*wide, 127, 25, kBlack));
+    EXPECT_TRUE(pixelNear(*wide, 172, 25, kBlack));
+    EXPECT_TRUE(pixelNear(*wide, 150, 7, kBlack));
+    EXPECT_TRUE(pixelNear(*wide, 150, 42, kBlack));
+}
+
+TEST_F(RenderTest, QuadsOfOnePictureGoOutInOneBatch) {
+    auto shared = solidTexture(8, 8, kRed);
+    auto other = solidTexture(8, 8, kGreen);
+    struct Case {
+        const char* what;
+        bool alternate;  // every second quad from the other picture
+        float rotation;
+        int geometryCalls, geometryQuads, copies;
+    };
+    const Case cases[] = {
+        {"rotated, one picture", false, 30, 1, 16, 0},
+        {"rotated, two pictures alternating", true, 30, 16, 16, 0},
+        {"axis-aligned", false, 0, 0, 0, 16},
+    };
+    for (const Case& c : cases) {
+        root->removeAllChildren();
+        for (int i = 0; i < 16; ++i) {
+            auto p = picture(c.alternate && i % 2 ? other : shared, Vec2(10.0f + 5 * i, 50));
+            p->setRotation(c.rotation);
+            root->addChild(p);
+        }
+        render();
+        const auto& s = target->context().lastFrameStats();
+        EXPECT_EQ(s.geometryCalls, c.geometryCalls) << c.what;
+        EXPECT_EQ(s.geometryQuads, c.geometryQuads) << c.what;
+        EXPECT_EQ(s.copies, c.copies) << c.what;
+    }
+}
+
+TEST_F(RenderTest, ANewVersionOfThePixelsIsUploadedAgain) {
+    auto tex = solidTexture(20, 20, kRed);
+    root->addChild(picture(tex, Vec2(50, 50)));
+    render();
+    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 1);
+    render();
+    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 0) << "kept between frames";
+
+    SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(blue);
+    SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+    ASSERT_TRUE(tex->replaceWithSurface(blue));
+    SDL_FreeSurface(blue);
+    render();
+    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 1);
+    EXPECT_TRUE(pixelNear(*target, 50, 50, kBlue));
+}
+
+TEST_F(RenderTest, APictureDrawnByTwoTargetsOutlivesBoth) {
+    auto tex = solidTexture(20, 20, kRed);
+    auto node = picture(tex, Vec2(50, 50));
+    {
+        auto other = OffscreenRenderer::create(100, 100);
+        ASSERT_TRUE(other);
+        other->render(*node, kSquare);
+        target->render(*node, kSquare);  // takes the slot over
+        other->render(*node, kSquare);   // and back
+        EXPECT_TRUE(pixelNear(*other, 50, 50, kRed));
+    }
+    target->render(*node, kSquare);  // the slot held the other target's copy, now gone
+    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 1);
+    EXPECT_TRUE(pixelNear(*target, 50, 50, kRed));
+    target = OffscreenRenderer::create(100, 100);  // the old one goes with its copy
+    ASSERT_TRUE(target);
+    target->render(*node, kSquare);
+    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 1);
+    EXPECT_TRUE(pixelNear(*target, 50, 50, kRed));
+}
+
+TEST_F(RenderTest, ClipsNestByIntersection) {
+    SdlRenderContext& ctx = target->context();
+    ctx.beginFrame(kSquare);
+    ctx.pushClip(Rect(10, 10, 50, 50));
+    ctx.pushClip(Rect(30, 30, 50, 50));  // together: design 30..60 = columns 30..59, rows 40..69
+    ctx.fillRect(Rect(0, 0, 100, 100), AffineTransform::identity(), kRed);
+    ctx.popClip();
+    ctx.popClip();
+    ctx.fillRect(Rect(0, 0, 5, 5), AffineTransform::identity(), kGreen);  // unclipped again
+    ctx.endFrame();
+    SDL_RenderPresent(ctx.renderer());
+    EXPECT_TRUE(pixelNear(*target, 31, 41, kRed));
+    EXPECT_TRUE(pixelNear(*target, 58, 68, kRed));
+    EXPECT_TRUE(pixelNear(*target, 28, 50, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 50, 38, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 61, 50, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 50, 71, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 2, 97, kGreen));
+}
+
+TEST_F(RenderTest, TurnedColourLayersAreFilledWhereTheyLand) {
+    // 60 x 10 at (20, 45), turned clockwise around its lower left corner.
+    auto layer = LayerColor::create(kBlue, 60, 10);
+    layer->setPosition(20, 45);
+    root->addChild(layer);
+
+    layer->setRotation(90);  // now design x 20..30, y -15..45: still a plain rectangle fill
+    render();
+    EXPECT_TRUE(pixelNear(*target, 25, 70, kBlue));
+    EXPECT_TRUE(pixelNear(*target, 25, 97, kBlue));
+    EXPECT_TRUE(pixelNear(*target, 25, 50, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 45, 50, kBlack)) << "where the unturned layer would be";
+    EXPECT_EQ(target->context().lastFrameStats().fills, 1);
+
+    layer->setRotation(30);  // its middle (30, 5) lands at about (48.5, 34.3)
+    render();
+    EXPECT_TRUE(pixelNear(*target, 48, 65, kBlue));
+    EXPECT_TRUE(pixelNear(*target, 48, 50, kBlack));
+    EXPECT_EQ(target->context().lastFrameStats().fills, 0);
+    EXPECT_EQ(target->context().lastFrameStats().geometryQuads, 1);
+}
+
+TEST(ScreenshotTest, TheRunningSceneIsWrittenAsPng) {
+    Headless headless;
+    enginetest::TempDir dir;
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 375, 1334));  // left half blue
+    headless.director()->runWithScene(scene);
+    headless.step();
+    const std::string path = dir.file("shot.png");
+    ASSERT_TRUE(Screenshot::renderToPng(*headless.director(), 75, 133, path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->w, 75);
+    EXPECT_EQ(loaded->h, 133);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(rgba);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_EQ(at(10, 60), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(at(60, 60), Color4B(0, 0, 0, 255));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+}
+
+TEST(ScreenshotTest, AnUnwritablePathIsAFailure) {
+    auto root = Node::create();
+    enginetest::LogCapture log;
+    EXPECT_FALSE(Screenshot::renderToPng(*root, kSquare, 10, 10, "/nonexistent-dir/shot.png"));
+    EXPECT_TRUE(log.contains("cannot write"));
+    EXPECT_FALSE(OffscreenRenderer::create(0, 10));
+}
+
+}  // namespace
