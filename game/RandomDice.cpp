@@ -1,0 +1,158 @@
+#include "game/RandomDice.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "data/QBTextManager.h"
+#include "data/SoundEngine.h"
+#include "engine/ActionInstants.h"
+#include "engine/ActionIntervals.h"
+#include "engine/Director.h"
+#include "engine/EventListener.h"
+#include "engine/Log.h"
+#include "engine/Touch.h"
+#include "game/GameSprites.h"
+
+namespace {
+
+constexpr const char* kRestFrame = "dice_roll.png";
+constexpr const char* kRollAnimation = "dice_roll";
+constexpr int kRollFrames = 3;
+constexpr float kRollFrameDelay = 0.08f;
+constexpr unsigned kRollRounds = 3;
+
+// Caption pictures by GAME_COLOR (localized through QBTextManager::getLocalImg).
+constexpr const char* kColorCaptions[kColorCount] = {
+    "str_roll_green.png", "str_roll_red.png", "str_roll_yellow.png", "str_roll_blue.png"};
+
+std::mt19937& generator() {
+    static std::mt19937 gen(5489u);
+    return gen;
+}
+
+RandomDice::ValueSource& valueSource() {
+    static RandomDice::ValueSource source;
+    return source;
+}
+
+std::string pointFrameName(int value) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dice_point_%d.png", value);
+    return name;
+}
+
+}  // namespace
+
+engine::RefPtr<RandomDice> RandomDice::create() {
+    auto dice = engine::RefPtr<RandomDice>::adopt(new RandomDice());
+    return dice->init() ? dice : nullptr;
+}
+
+bool RandomDice::init() {
+    if (!Node::init()) return false;
+
+    diceSprite_ = gamesprites::spriteOrEmpty(kRestFrame);
+    diceSprite_->setPosition(0, 0);
+    addChild(diceSprite_);
+    const engine::Size size = diceSprite_->getContentSize();
+
+    labelSprite_ = engine::Sprite::create();
+    labelSprite_->setPosition(0.04f * size.width, 0);
+    addChild(labelSprite_);
+
+    touchRect_ = engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height);
+
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+        return onTouchBegan(convertTouchToNodeSpace(touch));
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        onTouchEnded(convertTouchToNodeSpace(touch));
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+int RandomDice::getDiceNumber() const { return diceNumber_; }
+
+RandomDice::DiceOverCallback RandomDice::getDiceOverCallback() const { return diceOverCallback_; }
+
+void RandomDice::setDiceOverCallback(DiceOverCallback callback) { diceOverCallback_ = std::move(callback); }
+
+void RandomDice::setCanClick(bool canClick) { canClick_ = canClick; }
+
+bool RandomDice::onTouchBegan(const engine::Vec2& location) {
+    if (!canClick_ || rolling_) return false;
+    if (!touchRect_.containsPoint(location)) return false;
+    pressed_ = true;
+    return true;
+}
+
+void RandomDice::onTouchEnded(const engine::Vec2& location) {
+    if (pressed_ && touchRect_.containsPoint(location)) {
+        pressed_ = false;
+        randomADiceNumber();
+    }
+}
+
+void RandomDice::setUserColor(GAME_COLOR color) {
+    if (color >= 0 && color < kColorCount) {
+        labelSprite_->setSpriteFrame(QBTextManager::getInstance()->getLocalImg(kColorCaptions[color]));
+    } else {
+        engine::logf("RandomDice: no caption for colour %d", static_cast<int>(color));
+    }
+    labelSprite_->setVisible(true);
+    diceSprite_->setSpriteFrame(kRestFrame);
+}
+
+void RandomDice::randomADiceNumber() {
+    SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectDice);
+    rolling_ = true;
+    diceNumber_ = nextValue();
+    labelSprite_->setVisible(false);
+
+    // One round of the roll frames; the three rounds take kRollDuration.
+    std::vector<engine::RefPtr<engine::Action>> round;
+    for (int i = 0; i < kRollFrames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s_%d.png", kRollAnimation, i);
+        std::string frame = name;
+        engine::Sprite* sprite = diceSprite_.get();
+        round.push_back(engine::CallFunc::create([sprite, frame] { sprite->setSpriteFrame(frame); }));
+        round.push_back(engine::DelayTime::create(kRollFrameDelay));
+    }
+    auto roll = engine::Repeat::create(engine::Sequence::createWithArray(round), kRollRounds);
+    diceSprite_->runAction(
+        engine::Sequence::create(roll, engine::CallFunc::create([this] { showRandomDiceResult(); })));
+}
+
+void RandomDice::showRandomDiceResult() {
+    rolling_ = false;
+    diceSprite_->setSpriteFrame(pointFrameName(diceNumber_));
+    if (diceNumber_ == 6) SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectSix);
+    if (diceOverCallback_) {
+        scheduleOnce([this](float) {
+            // Copy first: the callback may replace itself.
+            DiceOverCallback callback = diceOverCallback_;
+            if (callback) callback(this);
+        }, kReportDelay, kDiceOverKey);
+    }
+}
+
+void RandomDice::seedRandom(uint32_t seed) { generator().seed(seed); }
+
+void RandomDice::setValueSource(ValueSource source) { valueSource() = std::move(source); }
+
+int RandomDice::nextValue() {
+    if (valueSource()) {
+        int v = valueSource()();
+        if (v < 1 || v > 6) {
+            engine::logf("RandomDice: scripted value %d is not a die face; using %d", v, v < 1 ? 1 : 6);
+            v = v < 1 ? 1 : 6;
+        }
+        return v;
+    }
+    return static_cast<int>(generator()() % 6u) + 1;
+}
