@@ -1,0 +1,332 @@
+// The turn engine of GameBoard: creation, the game loop, the die's report, game over, restart
+// and the snapshot. The moves and encounters are in GameBoardMoves.cpp.
+#include "game/GameBoard.h"
+
+#include "data/GameData.h"
+#include "data/QBTextManager.h"
+#include "data/SoundEngine.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "game/BoardGeometry.h"
+#include "game/GameColorName.h"
+#include "game/GameSprites.h"
+#include "host/calls/QBPlatformHandler.h"
+
+namespace {
+
+engine::RefPtr<GameBoard>& singleton() {
+    static engine::RefPtr<GameBoard> instance;
+    return instance;
+}
+
+GameBoard::GameOverLayerFactory& gameOverFactory() {
+    static GameBoard::GameOverLayerFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+// ---- Lifecycle --------------------------------------------------------------------------------
+
+GameBoard* GameBoard::getInstance() {
+    engine::RefPtr<GameBoard>& instance = singleton();
+    if (!instance) {
+        // Kept before initialisation, so that anything the set-up reaches finds this board; a
+        // board whose initialisation failed is kept as well.
+        instance = engine::RefPtr<GameBoard>::adopt(new GameBoard());
+        if (!instance->init()) engine::logLine("GameBoard: initialisation failed");
+    }
+    return instance.get();
+}
+
+GameBoard* GameBoard::currentInstance() { return singleton().get(); }
+
+void GameBoard::releaseInstance() { singleton().reset(); }
+
+void GameBoard::setGameOverLayerFactory(GameOverLayerFactory factory) { gameOverFactory() = std::move(factory); }
+
+GameBoard::~GameBoard() {
+    players_.clear();
+    positionMap_.clear();
+    launchFaces_.clear();
+}
+
+bool GameBoard::init() {
+    if (!Node::init()) return false;
+
+    boardSprite_ = gamesprites::spriteOrEmpty("game_grid.png");
+    boardSprite_->setPosition(0, 0);
+    addChild(boardSprite_);
+    boardSize_ = boardSprite_->getContentSize();
+    const float w = boardSize_.width;
+    const float h = boardSize_.height;
+
+    auto currentLabel = gamesprites::spriteOrEmpty(QBTextManager::getInstance()->getLocalImg("str_current.png"));
+    currentLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+    currentLabel->setPosition(-0.47f * w, -0.6f * h);
+    addChild(currentLabel);
+
+    currentPlaneSprite_ = engine::Sprite::create();
+    currentPlaneSprite_->setPosition(-0.22f * w, -0.6f * h);
+    addChild(currentPlaneSprite_);
+
+    dice_ = RandomDice::create();
+    if (!dice_) return false;
+    dice_->setPosition(0, -0.6f * h);
+    addChild(dice_);
+    dice_->setDiceOverCallback([this](engine::Node* sender) { diceOverHandler(sender); });
+
+    initMapData();
+    initPlayersData();
+    initPlaneData();
+    initConfigData();
+
+    startGameMainLoop();
+    return true;
+}
+
+void GameBoard::initMapData() {
+    positionMap_.clear();
+    for (const auto& [id, point] : buildPositionMap(boardSize_.width, boardSize_.height)) {
+        positionMap_[id] = engine::Vec2(point.x, point.y);
+    }
+}
+
+void GameBoard::initPlayersData() {
+    GameData* data = GameData::getInstance();
+    for (int seat = 0; seat < kColorCount; ++seat) {
+        const PlayerType type = data->getPlayerTypeOnBoard(seat);
+        if (type != PLAYER_TYPE_HUMAN && type != PLAYER_TYPE_COMPUTER) continue;
+        auto player = Player::create(seat, type == PLAYER_TYPE_COMPUTER);
+        if (!player) {
+            engine::logf("GameBoard: the player of seat %d could not be made; the seat stays empty", seat);
+            continue;
+        }
+        // A board off the stage keeps its players' pending callbacks paused with it.
+        if (!isRunning()) engine::Director::getInstance()->getScheduler()->pauseTarget(player.get());
+        players_.push_back(player);
+        if (data->getHaveInCompleteGame() && data->getGamePlayerIndex() == seat) {
+            currentPlayerIndex_ = static_cast<int>(players_.size()) - 1;
+        }
+    }
+    if (players_.empty()) engine::logLine("GameBoard: no occupied seat; the game loop has nobody to give a turn");
+}
+
+void GameBoard::initPlaneData() {
+    GameData* data = GameData::getInstance();
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        Player* player = players_[i].get();
+        const auto& planes = player->getPlanes();
+        for (std::size_t j = 0; j < planes.size(); ++j) {
+            AirPlane* plane = planes[j].get();
+            const PlaneState state = data->getPlaneStateOfPlayer(player->getPlayerColor(), static_cast<int>(j));
+            int routeIndex = state.routeIndex;
+            if (!state.arrived && (routeIndex < kRouteOff || routeIndex > kRouteTerminal)) {
+                engine::logf("GameBoard: saved route index %d of aeroplane (%zu, %zu) is not on a route; it starts "
+                             "in its hangar", routeIndex, i, j);
+                routeIndex = kRouteOff;
+            }
+            const bool onRoute = !state.arrived && routeIndex != kRouteOff;
+            if (state.arrived) {
+                plane->reachTarget();
+                plane->setPosition(pointOf(plane->getAirportNumber()));
+            } else if (!onRoute) {
+                plane->setPosition(pointOf(plane->getAirportNumber()));
+            } else {
+                const CellData cell = MapData::getInstance()->getCellDataAtIndex(plane->getPlaneColor(), routeIndex);
+                plane->setPosition(pointOf(cell.position));
+                plane->setRouteIndex(routeIndex);
+            }
+            boardSprite_->addChild(planes[j]);
+            if (onRoute) {
+                engine::logf("(%zu, %zu)", i, j);
+                overlayPlaneHandler(plane);
+            }
+        }
+    }
+}
+
+void GameBoard::initConfigData() {
+    switch (GameData::getInstance()->getFlyNumber()) {
+        case 0: launchFaces_.insert(launchFaces_.end(), {1, 3, 5}); break;
+        case 1: launchFaces_.insert(launchFaces_.end(), {2, 4, 6}); break;
+        case 2: launchFaces_.insert(launchFaces_.end(), {5, 6}); break;
+        case 3: launchFaces_.push_back(6); break;
+        default:
+            engine::logf("GameBoard: launch setting %d is unknown; no die value launches",
+                         static_cast<int>(GameData::getInstance()->getFlyNumber()));
+            break;
+    }
+}
+
+void GameBoard::onEnter() {
+    Node::onEnter();
+    setPlayersPaused(false);
+}
+
+void GameBoard::onExit() {
+    setPlayersPaused(true);
+    Node::onExit();
+}
+
+void GameBoard::setPlayersPaused(bool paused) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    for (const auto& player : players_) {
+        if (paused) {
+            scheduler->pauseTarget(player.get());
+        } else {
+            scheduler->resumeTarget(player.get());
+        }
+    }
+}
+
+// ---- The turn ---------------------------------------------------------------------------------
+
+void GameBoard::startGameMainLoop() {
+    schedule([this](float dt) { gameLoop(dt); }, kLoopInterval, kGameLoopKey);
+}
+
+void GameBoard::gameLoop(float) {
+    if (gameState_ != GAME_STATE_PLAYING) return;
+    controlPlayerState();
+}
+
+void GameBoard::controlPlayerState() {
+    Player* player = getCurrentPlayer();
+    if (!player) return;
+    switch (player->getPlayerState()) {
+        case PLAYER_STATE_WAITING:
+            letPlayerDoGame();
+            break;
+        case PLAYER_STATE_PLAYING:
+            break;
+        default:
+            if (isCanContinueShakeDice()) {
+                letPlayerDoGame();
+            } else {
+                moveToNextPlayer();
+            }
+            break;
+    }
+}
+
+void GameBoard::letPlayerDoGame() {
+    Player* player = getCurrentPlayer();
+    if (!player) return;
+    if (!player->getIsAI()) dice_->setCanClick(true);
+    dice_->setUserColor(player->getPlayerColor());
+    player->noticePlayerDoGame();
+    currentPlaneSprite_->setSpriteFrame(
+        gamesprites::planeFrameName(player->getPlayerColor(), GameData::getInstance()->getPlaneStyle()));
+    if (observer_) observer_->onTurnBegan(*this, *player);
+}
+
+void GameBoard::diceOverHandler(engine::Node*) {
+    dice_->setCanClick(false);
+    if (dice_->getDiceNumber() == 6) {
+        QBPlatformHandler::showToast(QBTextManager::getInstance()->getStringByName("dice_once_more"));
+    }
+    Player* player = getCurrentPlayer();
+    if (!player) return;
+    if (isCanLaunchPlane()) {
+        player->noticePlayerLaunchOrMovePlane();
+    } else {
+        player->noticePlayerMovePlane();
+    }
+}
+
+void GameBoard::shakeDice() { dice_->randomADiceNumber(); }
+
+int GameBoard::getCurrentDiceNumber() const { return dice_ ? dice_->getDiceNumber() : 0; }
+
+bool GameBoard::isCanLaunchPlane() const {
+    const int value = getCurrentDiceNumber();
+    for (int face : launchFaces_) {
+        if (face == value) return true;
+    }
+    return false;
+}
+
+bool GameBoard::isCanContinueShakeDice() const { return getCurrentDiceNumber() == 6; }
+
+void GameBoard::moveToNextPlayer() {
+    if (players_.empty()) return;
+    Player* previous = players_[currentPlayerIndex_].get();
+    currentPlayerIndex_ = (currentPlayerIndex_ + 1) % static_cast<int>(players_.size());
+    previous->setPlayerState(PLAYER_STATE_WAITING);
+}
+
+void GameBoard::currentPlayerPlayDone() {
+    if (Player* player = getCurrentPlayer()) player->setPlayerState(PLAYER_STATE_DONE);
+}
+
+bool GameBoard::isGameOver() const {
+    Player* player = getCurrentPlayer();
+    return player && player->isAllPlaneReachTarget();
+}
+
+void GameBoard::changeGameState(GameState state) {
+    gameState_ = state;
+    if (state == GAME_STATE_OVER) gameOverHandler();
+}
+
+void GameBoard::gameOverHandler() {
+    SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectWin);
+    GameData::getInstance()->clearGameData();
+    Player* player = getCurrentPlayer();
+    const GAME_COLOR winner = player ? player->getPlayerColor() : GAME_COLOR_GREEN;
+    if (gameOverFactory()) {
+        engine::RefPtr<engine::Node> layer = gameOverFactory()(winner);
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (layer && scene) scene->addChild(layer);
+    } else {
+        engine::logf("GameBoard: game over, %s wins (no game-over layer installed)", gameColorName(winner));
+    }
+    if (observer_) observer_->onGameOver(*this, winner);
+}
+
+GameState GameBoard::getGameState() const { return gameState_; }
+
+void GameBoard::setGameState(GameState state) { gameState_ = state; }
+
+Player* GameBoard::getCurrentPlayer() const {
+    if (currentPlayerIndex_ < 0 || currentPlayerIndex_ >= static_cast<int>(players_.size())) return nullptr;
+    return players_[currentPlayerIndex_].get();
+}
+
+// ---- Restart and saving -----------------------------------------------------------------------
+
+void GameBoard::restartGame() {
+    gameState_ = GAME_STATE_RESET;
+    clearGameBoard();
+    initPlayersData();
+    initPlaneData();
+    gameState_ = GAME_STATE_PLAYING;
+}
+
+void GameBoard::clearGameBoard() {
+    for (const auto& player : players_) {
+        for (const auto& plane : player->getPlanes()) plane->removeFromParent();
+    }
+    players_.clear();
+    currentPlayerIndex_ = 0;
+}
+
+std::vector<PlayerGameState> GameBoard::getSnapShot() const {
+    std::vector<PlayerGameState> records(kColorCount);
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        const Player* player = players_[i].get();
+        const int color = player->getPlayerColor();
+        if (color < 0 || color >= kColorCount) continue;
+        PlayerGameState& record = records[color];
+        record.playerType = player->getIsAI() ? PLAYER_TYPE_COMPUTER : PLAYER_TYPE_HUMAN;
+        record.current = static_cast<int>(i) == currentPlayerIndex_;
+        const auto& planes = player->getPlanes();
+        for (std::size_t j = 0; j < planes.size() && j < static_cast<std::size_t>(kPlanesPerPlayer); ++j) {
+            record.planes[j].routeIndex = planes[j]->getRouteIndex();
+            record.planes[j].arrived = planes[j]->getReachTarget();
+        }
+    }
+    return records;
+}
