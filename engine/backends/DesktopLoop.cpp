@@ -1,0 +1,204 @@
+#include "engine/backends/DesktopLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/EventListener.h"
+#include "engine/Log.h"
+#include "engine/backends/MixerAudioEngine.h"
+
+namespace engine {
+
+namespace {
+
+bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+
+}  // namespace
+
+std::unique_ptr<DesktopLoop> DesktopLoop::open(const Config& config, std::string* error) {
+    std::unique_ptr<DesktopLoop> loop(new DesktopLoop());
+    loop->openedAt_ = loop->now();
+    Director* director = Director::getInstance();
+    SdlWindow::Config windowConfig = config.window;
+    windowConfig.design = director->getWinSize();
+    loop->window_ = SdlWindow::open(windowConfig, error);
+    if (!loop->window_) return nullptr;
+    director->setRenderContext(&loop->window_->renderContext());
+
+    if (config.openAudio) {
+        if (auto mixer = MixerAudioEngine::open()) {
+            loop->audio_ = mixer;
+            AudioEngine::setInstance(mixer);
+            loop->soundDevice_ = true;
+        } else {
+            logLine("audio: playing silently");
+        }
+    }
+    return loop;
+}
+
+DesktopLoop::~DesktopLoop() {
+    Director* director = Director::getInstance();
+    if (!director->isEnded()) {
+        director->end();
+        director->mainLoop(0);  // lets the running scene leave the stage
+    }
+    if (window_ && director->getRenderContext() == &window_->renderContext()) director->setRenderContext(nullptr);
+    if (soundDevice_) {
+        AudioEngine::setInstance(nullptr);  // back to the recording audio
+        audio_.reset();                     // closes the mixer unless someone still holds it
+    }
+    window_.reset();
+}
+
+double DesktopLoop::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+int DesktopLoop::run() {
+    Director* director = Director::getInstance();
+    bool idle = true;  // the frames (re)start with a fresh deadline when leaving idleness
+    while (!director->isEnded()) {
+        if (!pumpEvents()) break;
+        if (director->isEnded()) break;
+        if (background_ || !director->isAnimating()) {
+            idle = true;
+            SDL_WaitEventTimeout(nullptr, 250);  // sleeps until an event arrives
+            continue;
+        }
+        pacer_.setInterval(director->getAnimationInterval());
+        if (idle) {
+            pacer_.restart(now());
+            idle = false;
+        }
+        double wait = pacer_.waitTime(now());
+        if (wait > 0) {
+            // Whole milliseconds, at least one: wake at or just after the deadline.
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(wait * 1000.0))));
+            continue;
+        }
+        runFrame(pacer_.beginFrame(now()));
+    }
+    if (!director->isEnded()) director->end();
+    director->mainLoop(0);  // the running scene leaves the stage and is released
+    return 0;
+}
+
+bool DesktopLoop::pumpEvents() {
+    SDL_Event event;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&event)) {
+        if (!handleEvent(event)) keepGoing = false;
+    }
+    return keepGoing && !closed_;
+}
+
+bool DesktopLoop::handleEvent(const SDL_Event& event) {
+    Director* director = Director::getInstance();
+    EventDispatcher* input = director->getEventDispatcher();
+    auto toDesign = [&](int x, int y) {
+        return window_->inputViewport(director->getWinSize()).toDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return false;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    return false;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            return true;
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground();
+            return true;
+        case SDL_APP_WILLENTERFOREGROUND:
+            enterForeground();
+            return true;
+        case SDL_APP_TERMINATING:
+            closed_ = true;
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                lastTouch_ = toDesign(event.button.x, event.button.y);
+                input->postTouch(TouchPhase::Began, 0, lastTouch_);
+            }
+            return true;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) {
+                lastTouch_ = toDesign(event.motion.x, event.motion.y);
+                input->postTouch(TouchPhase::Moved, 0, lastTouch_);
+            }
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                input->postTouch(TouchPhase::Ended, 0, toDesign(event.button.x, event.button.y));
+            }
+            return true;
+        case SDL_KEYDOWN:
+            if (isBackKey(event.key.keysym.sym) && !event.key.repeat) input->postKey(KeyCode::KEY_BACK, true);
+            return true;
+        case SDL_KEYUP:
+            if (isBackKey(event.key.keysym.sym)) input->postKey(KeyCode::KEY_BACK, false);
+            return true;
+        default:
+            return true;
+    }
+}
+
+void DesktopLoop::runFrame(float dt) {
+    if (background_) return;
+    Director* director = Director::getInstance();
+    if (!director->isAnimating() || director->isEnded()) return;
+    director->mainLoop(dt);
+    window_->present();
+    ++framesPresented_;
+    if (framesPresented_ == 1) firstFrameSeconds_ = now() - openedAt_;
+}
+
+void DesktopLoop::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (mouseDown_) {
+        mouseDown_ = false;
+        Director::getInstance()->getEventDispatcher()->postTouch(TouchPhase::Cancelled, 0, lastTouch_);
+    }
+    if (lifecycle_) {
+        lifecycle_->applicationDidEnterBackground();
+    } else {
+        Director::getInstance()->stopAnimation();
+        AudioEngine::getInstance().pauseBackgroundMusic();
+    }
+}
+
+void DesktopLoop::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (lifecycle_) {
+        lifecycle_->applicationWillEnterForeground();
+    } else {
+        Director::getInstance()->startAnimation();
+        AudioEngine::getInstance().resumeBackgroundMusic();
+    }
+    pacer_.restart(now());
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// The desktop backend: a window, the mixer, and the real-time frame loop that drives the Director.
+//
+// open() makes the window (SdlWindow), installs its render context in the Director and, when
+// asked, the mixer as the audio engine (falling back to the silent recording audio when there is
+// no sound device). run() then loops until the window is closed or Director::end() is called:
+//   - SDL events are turned into engine input, posted to the Director's event dispatcher: the
+//     left mouse button as touch 0 (down, drag, up; window positions converted to design
+//     coordinates, y up), Escape, Backspace and the Android back key as KEY_BACK (pressed and
+//     released), closing the window as the end of the program;
+//   - one Director frame runs every animation interval (FramePacer: absolute deadlines on the
+//     performance counter, SDL_Delay in between, never spinning) and is presented;
+//   - minimising the window (or the system sending the app to the background) is the app going
+//     to the background: the lifecycle hook applicationDidEnterBackground runs and no frames are
+//     run or drawn, the loop just waits for events; restoring it runs
+//     applicationWillEnterForeground and restarts the frames with a dt of one interval. Without
+//     an installed lifecycle the defaults stop / restart the Director's animation and pause /
+//     resume the background music.
+// While the Director's animation is stopped the loop also only waits for events.
+//
+// Lifetime: one per process. The destructor ends the Director if that was not done yet, takes
+// the render context back out of it, puts the recording audio back (closing the mixer) and
+// closes the window. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/backends/FramePacer.h"
+#include "engine/backends/SdlWindow.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class AudioEngine;
+class Director;
+
+// What the application object does when it goes to the background and comes back.
+class AppLifecycle {
+public:
+    virtual ~AppLifecycle() = default;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+class DesktopLoop {
+public:
+    struct Config {
+        SdlWindow::Config window;  // title "Tarrow", size fitting the display unless given
+        bool openAudio = true;     // false: keep the recording audio (no sound device)
+    };
+
+    // Opens the window (and the audio); null when there is no display, with the reason in
+    // `error` (when given).
+    static std::unique_ptr<DesktopLoop> open(const Config& config, std::string* error);
+    ~DesktopLoop();
+    DesktopLoop(const DesktopLoop&) = delete;
+    DesktopLoop& operator=(const DesktopLoop&) = delete;
+
+    // Runs frames until the window is closed or the Director ended; then ends the Director
+    // (the running scene leaves the stage). Returns the process exit status (0).
+    int run();
+
+    // ---- Pieces of run(), for tests --------------------------------------------------------
+    // Takes every pending SDL event and handles it; false when the program should end.
+    bool pumpEvents();
+    // Handles one SDL event; false when it asks the program to end.
+    bool handleEvent(const SDL_Event& event);
+    // Runs one Director frame of `dt` seconds and presents it (nothing while in the background).
+    void runFrame(float dt);
+
+    // ---- Going to the background and back ----------------------------------------------------
+    // Installs the application's hooks (not owned; null for the defaults).
+    void setLifecycle(AppLifecycle* lifecycle) { lifecycle_ = lifecycle; }
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+
+    SdlWindow& window() { return *window_; }
+    // True when the mixer plays the sound (false: the recording audio is in use).
+    bool hasSoundDevice() const { return soundDevice_; }
+    // Frames run and presented by this loop.
+    std::uint64_t framesPresented() const { return framesPresented_; }
+    // Seconds from open() to the first presented frame (0 before it).
+    double secondsToFirstFrame() const { return firstFrameSeconds_; }
+
+private:
+    DesktopLoop() = default;
+    // Seconds on the performance counter.
+    double now() const;
+
+    std::unique_ptr<SdlWindow> window_;
+    std::shared_ptr<AudioEngine> audio_;
+    AppLifecycle* lifecycle_ = nullptr;
+    FramePacer pacer_;
+    bool soundDevice_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    Vec2 lastTouch_;  // design position of the mouse touch while the button is down
+    bool closed_ = false;
+    std::uint64_t framesPresented_ = 0;
+    double openedAt_ = 0;
+    double firstFrameSeconds_ = 0;
+};
+
+}  // namespace engine

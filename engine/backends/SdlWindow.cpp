@@ -1,0 +1,79 @@
+#include "engine/backends/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "engine/Log.h"
+#include "engine/backends/OffscreenRenderer.h"
+
+namespace engine {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+    w->videoStarted_ = true;
+
+    // Colour, depth and stencil the picture is asked for when the renderer draws with OpenGL.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    int width = config.width, height = config.height;
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 1920, 1080};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+            usable = SDL_Rect{0, 0, 1920, 1080};
+        Size s = defaultWindowSize(usable.w, usable.h, config.design);
+        width = static_cast<int>(s.width);
+        height = static_cast<int>(s.height);
+    }
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) return fail("window");
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!w->renderer_) {
+        logf("render: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->renderer_) return fail("renderer");
+    w->context_ = std::make_unique<SdlRenderContext>(w->renderer_);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    context_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindow::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+Size SdlWindow::outputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+bool SdlWindow::saveScreenshot(const std::string& path) const { return Screenshot::saveRendererPng(renderer_, path); }
+
+std::string SdlWindow::rendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// The desktop window: SDL video, one resizable window, its renderer and the render context.
+//
+// The window's default size keeps the design aspect and fits the display (0.74 of the usable
+// display height; defaultWindowSize in DesignViewport.h); a size given in the config wins. The
+// renderer is SDL's accelerated one when there is one, else the software renderer, with linear
+// filtering. What the window shows is the design area stretched to its whole output.
+//
+// Lifetime: open() initialises SDL's video subsystem; the destructor destroys the render context
+// (and with it every GPU copy of a texture), the renderer and the window, and quits the video
+// subsystem again. One window per process. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/backends/DesignViewport.h"
+#include "engine/backends/SdlRenderContext.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlWindow {
+public:
+    struct Config {
+        std::string title = "Tarrow";
+        int width = 0;    // window size in screen pixels; 0 (either side): fit the display
+        int height = 0;
+        Size design{750, 1334};  // the design area whose aspect the default size keeps
+    };
+
+    // Opens the window; null when there is no display to open it on or SDL refuses, with SDL's
+    // reason in `error` (when given).
+    static std::unique_ptr<SdlWindow> open(const Config& config, std::string* error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SdlRenderContext& renderContext() { return *context_; }
+    // The window's size in screen pixels (the units of mouse positions).
+    Size windowSize() const;
+    // The renderer's output size in pixels (larger than windowSize on high-density screens).
+    Size outputSize() const;
+    // Exact-fit mapping of `design` onto the window, for converting mouse positions.
+    DesignViewport inputViewport(const Size& design) const { return DesignViewport{design, windowSize()}; }
+    // Shows what was drawn since the last present.
+    void present();
+    // Writes what has been drawn of the current frame (before present) to `path` as PNG.
+    bool saveScreenshot(const std::string& path) const;
+    // Name of SDL's renderer in use ("opengl", "software", ...).
+    std::string rendererName() const;
+
+private:
+    SdlWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderContext> context_;
+    bool videoStarted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,411 @@
+// The desktop backend: window, input translation, drawing, background and the real-time loop.
+//
+// Every case runs twice: on SDL's dummy video driver (always there, no display needed) and on
+// X11 under a private Xvfb server started by the test (skipped when Xvfb is not installed).
+// Input is injected as synthetic SDL events, exactly as SDL would deliver a click or a key.
+#include "engine/backends/DesktopLoop.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/EventListener.h"
+#include "engine/Headless.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+
+using namespace engine;
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The first Xvfb on PATH, or empty.
+std::string findXvfb() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// A private X server on a free display number, stopped at scope exit.
+class XvfbServer {
+public:
+    // Starts the server; false when it could not be started on any display number tried.
+    bool start(const std::string& binary) {
+        for (int n = 91 + static_cast<int>(::getpid() % 200); n < 400; n += 7) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fileExists("/tmp/.X" + std::to_string(n) + "-lock") || fileExists(socket)) continue;
+            pid_t pid = ::fork();
+            if (pid < 0) return false;
+            if (pid == 0) {
+                int devnull = ::open("/dev/null", O_WRONLY);
+                if (devnull >= 0) {
+                    ::dup2(devnull, 1);
+                    ::dup2(devnull, 2);
+                }
+                const std::string display = ":" + std::to_string(n);
+                ::execl(binary.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
+                if (fileExists(socket)) {
+                    pid_ = pid;
+                    display_ = ":" + std::to_string(n);
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        return false;
+    }
+    ~XvfbServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// What the listeners of the probe scene heard.
+struct Heard {
+    std::vector<std::pair<char, Vec2>> touches;  // 'b'egan, 'm'oved, 'e'nded, 'c'ancelled
+    std::vector<std::pair<char, int>> keys;      // 'p'ressed / 'r'eleased with the key code
+};
+
+// A scene with a red left half, a touch listener and a keyboard listener.
+RefPtr<Scene> probeScene(Heard& heard) {
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 375, 1334));
+    auto touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&heard](Touch* t, Event*) {
+        heard.touches.emplace_back('b', t->getLocation());
+        return true;
+    };
+    touch->onTouchMoved = [&heard](Touch* t, Event*) { heard.touches.emplace_back('m', t->getLocation()); };
+    touch->onTouchEnded = [&heard](Touch* t, Event*) { heard.touches.emplace_back('e', t->getLocation()); };
+    touch->onTouchCancelled = [&heard](Touch* t, Event*) { heard.touches.emplace_back('c', t->getLocation()); };
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&heard](KeyCode k, Event*) { heard.keys.emplace_back('p', static_cast<int>(k)); };
+    keys->onKeyReleased = [&heard](KeyCode k, Event*) { heard.keys.emplace_back('r', static_cast<int>(k)); };
+    EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+    d->addEventListenerWithSceneGraphPriority(touch, scene.get());
+    d->addEventListenerWithSceneGraphPriority(keys, scene.get());
+    return scene;
+}
+
+void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.clicks = 1;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushWindowEvent(SDL_Window* window, Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    e.window.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+class WindowTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const std::string driver = GetParam();
+        if (driver == "x11") {
+            std::string xvfb = findXvfb();
+            if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+            ASSERT_TRUE(xvfb_.start(xvfb)) << "Xvfb did not start";
+            env_.set("DISPLAY", xvfb_.display().c_str());
+        }
+        env_.set("SDL_VIDEODRIVER", driver.c_str());
+        env_.set("SDL_AUDIODRIVER", "dummy");
+        headless_ = std::make_unique<Headless>();  // a clean Director
+    }
+    void TearDown() override {
+        loop_.reset();
+        headless_.reset();
+    }
+    // Opens the loop with a window of `w` x `h` (0: the default size), without sound.
+    DesktopLoop& open(int w = 450, int h = 800) {
+        DesktopLoop::Config config;
+        config.window.width = w;
+        config.window.height = h;
+        config.openAudio = false;
+        std::string error;
+        loop_ = DesktopLoop::open(config, &error);
+        EXPECT_TRUE(loop_) << error;
+        return *loop_;
+    }
+
+    enginetest::ScopedEnv env_;
+    XvfbServer xvfb_;
+    std::unique_ptr<Headless> headless_;
+    std::unique_ptr<DesktopLoop> loop_;
+};
+
+TEST_P(WindowTest, TheDefaultWindowIsTitledAndKeepsTheDesignAspect) {
+    DesktopLoop& loop = open(0, 0);
+    ASSERT_TRUE(loop_);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), GetParam());
+    EXPECT_STREQ(SDL_GetWindowTitle(loop.window().window()), "Tarrow");
+    EXPECT_TRUE(SDL_GetWindowFlags(loop.window().window()) & SDL_WINDOW_RESIZABLE);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    Size expected = defaultWindowSize(usable.w, usable.h, Size(750, 1334));
+    Size got = loop.window().windowSize();
+    EXPECT_EQ(got, expected) << "display " << usable.w << "x" << usable.h;
+    EXPECT_NEAR(got.width / got.height, 750.0 / 1334.0, 0.005);
+}
+
+TEST_P(WindowTest, AGivenSizeWins) {
+    DesktopLoop& loop = open(300, 700);
+    ASSERT_TRUE(loop_);
+    EXPECT_EQ(loop.window().windowSize(), Size(300, 700));
+}
+
+TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
+    DesktopLoop& loop = open(450, 800);
+    ASSERT_TRUE(loop_);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    pushMouse(SDL_MOUSEMOTION, 10, 10);  // no button down yet: not a touch
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);  // other buttons: nothing
+    pushMouse(SDL_MOUSEBUTTONDOWN, 225, 400);
+    pushMouse(SDL_MOUSEMOTION, 45, 80);
+    pushMouse(SDL_MOUSEBUTTONUP, 45, 80);
+    pushMouse(SDL_MOUSEBUTTONUP, 45, 80, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(loop.pumpEvents());
+    EXPECT_TRUE(heard.touches.empty()) << "input waits for the frame's first phase";
+    loop.runFrame(0.02f);
+    ASSERT_EQ(heard.touches.size(), 3u);
+    // Window 450 x 800 over 750 x 1334: x times 1.6667, y flipped and times 1.6675.
+    const std::pair<char, Vec2> expected[] = {{'b', {375, 667}}, {'m', {75, 1200.6f}}, {'e', {75, 1200.6f}}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(heard.touches[i].first, expected[i].first);
+        EXPECT_TRUE(heard.touches[i].second.fuzzyEquals(expected[i].second, 0.5f))
+            << heard.touches[i].second.x << "," << heard.touches[i].second.y;
+    }
+}
+
+TEST_P(WindowTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
+    DesktopLoop& loop = open();
+    ASSERT_TRUE(loop_);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a, SDLK_RETURN}) {
+        pushKey(key, true);
+        pushKey(key, false);
+    }
+    ASSERT_TRUE(loop.pumpEvents());
+    loop.runFrame(0.02f);
+    const std::vector<std::pair<char, int>> expected = {{'p', 6}, {'r', 6}, {'p', 6}, {'r', 6}, {'p', 6}, {'r', 6}};
+    EXPECT_EQ(heard.keys, expected);
+}
+
+TEST_P(WindowTest, TheWindowShowsTheDesignAreaStretched) {
+    DesktopLoop& loop = open(300, 400);
+    ASSERT_TRUE(loop_);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    enginetest::TempDir dir;
+    Director::getInstance()->mainLoop(0.02f);  // draw without presenting, then read it back
+    ASSERT_TRUE(loop.window().saveScreenshot(dir.file("window.png")));
+    SDL_Surface* shot = IMG_Load(dir.file("window.png").c_str());
+    ASSERT_TRUE(shot);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(rgba);
+    Size out = loop.window().outputSize();
+    EXPECT_EQ(rgba->w, static_cast<int>(out.width));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return Color4B(p[0], p[1], p[2], 255);
+    };
+    const int w = rgba->w, h = rgba->h;
+    EXPECT_EQ(at(2, 2), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(at(w / 2 - 3, h - 3), Color4B(255, 0, 0, 255)) << "the red half ends at the middle";
+    EXPECT_EQ(at(w / 2 + 3, h / 2), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(at(w - 2, 2), Color4B(0, 0, 0, 255));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    loop.runFrame(0.02f);
+    EXPECT_EQ(loop.framesPresented(), 1u);
+}
+
+class LifecycleProbe : public AppLifecycle {
+public:
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+TEST_P(WindowTest, MinimisingGoesToTheBackgroundAndRestoringComesBack) {
+    DesktopLoop& loop = open();
+    ASSERT_TRUE(loop_);
+    auto* audio = dynamic_cast<RecordingAudioEngine*>(&AudioEngine::getInstance());
+    ASSERT_TRUE(audio) << "without a sound device the recording audio stays";
+    audio->reset();
+    audio->playBackgroundMusic("sound/bg.mp3", true);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    loop.runFrame(0.02f);
+
+    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(loop.pumpEvents());
+    EXPECT_TRUE(loop.isInBackground());
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    EXPECT_EQ(audio->musicState(), RecordingAudioEngine::MusicState::Paused);
+    loop.runFrame(0.02f);
+    EXPECT_EQ(loop.framesPresented(), 1u) << "nothing is run or drawn in the background";
+
+    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(loop.pumpEvents());
+    EXPECT_FALSE(loop.isInBackground());
+    EXPECT_TRUE(Director::getInstance()->isAnimating());
+    EXPECT_EQ(audio->musicState(), RecordingAudioEngine::MusicState::Playing);
+
+    // The application's hooks replace the defaults.
+    LifecycleProbe probe;
+    loop.setLifecycle(&probe);
+    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_HIDDEN);  // a second sign of the same
+    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(loop.pumpEvents());
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_TRUE(Director::getInstance()->isAnimating()) << "the probe left the Director alone";
+    loop.setLifecycle(nullptr);
+}
+
+TEST_P(WindowTest, ATouchHeldWhenMinimisedIsCancelled) {
+    DesktopLoop& loop = open(450, 800);
+    ASSERT_TRUE(loop_);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    pushMouse(SDL_MOUSEBUTTONDOWN, 225, 400);
+    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_RESTORED);
+    pushMouse(SDL_MOUSEBUTTONUP, 225, 400);  // the button came up while away: no end
+    ASSERT_TRUE(loop.pumpEvents());
+    loop.runFrame(0.02f);
+    ASSERT_EQ(heard.touches.size(), 2u);
+    EXPECT_EQ(heard.touches[0].first, 'b');
+    EXPECT_EQ(heard.touches[1].first, 'c');
+}
+
+TEST_P(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
+    DesktopLoop& loop = open();
+    ASSERT_TRUE(loop_);
+    Heard heard;
+    auto scene = probeScene(heard);
+    Director::getInstance()->runWithScene(scene);
+    EXPECT_TRUE(scene->isRunning());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_TRUE(Director::getInstance()->isEnded());
+    EXPECT_FALSE(scene->isRunning()) << "the scene left the stage";
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+}
+
+TEST_P(WindowTest, TheLoopSleepsBetweenFramesAtTheFrameInterval) {
+    // Real time: one second of the loop with nothing changing. Tolerant bounds; the point is
+    // the loop neither runs faster than the interval nor keeps a core busy.
+    DesktopLoop& loop = open(150, 267);
+    ASSERT_TRUE(loop_);
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 1.0f, "stop");
+    Director::getInstance()->runWithScene(scene);
+
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(loop.run(), 0);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+
+    RecordProperty("frames", static_cast<int>(loop.framesPresented()));
+    RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
+    RecordProperty("renderer", loop.window().rendererName());
+    EXPECT_GE(wall, 0.95);
+    EXPECT_LE(wall, 3.0);
+    const double rate = static_cast<double>(loop.framesPresented()) / wall;
+    EXPECT_LE(rate, 52.0) << "never faster than one frame per 0.02 s";
+    EXPECT_GE(rate, 20.0) << "frames keep coming";
+    EXPECT_LT(cpu, 0.5 * wall) << "sleeping, not spinning: " << cpu << " s of CPU in " << wall << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, ::testing::Values("dummy", "x11"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST(WindowOpenTest, WithoutADisplayThereIsNoWindowAndAReason) {
+    enginetest::ScopedEnv env;
+    env.set("SDL_VIDEODRIVER", "x11");
+    env.set("DISPLAY", ":987");  // nothing listens there
+    std::string error;
+    EXPECT_FALSE(SdlWindow::open(SdlWindow::Config{}, &error));
+    EXPECT_FALSE(error.empty());
+    Headless headless;
+    EXPECT_FALSE(DesktopLoop::open(DesktopLoop::Config{}, &error));
+    EXPECT_EQ(Director::getInstance()->getRenderContext(), nullptr);
+}
+
+}  // namespace
