@@ -72,23 +72,23 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
 std::vector<Part> airlinerParts() {
     return {
         {Tone::Wing,
-         [](cairo_t* cr) { mirrored(cr, {{0.08, -0.14}, {0.98, 0.26}, {0.98, 0.40}, {0.10, 0.22}}); }},
+         [](cairo_t* cr) { mirrored(cr, {{0.10, -0.24}, {0.98, 0.16}, {0.98, 0.36}, {0.12, 0.24}}); }},
         {Tone::Dark, [](cairo_t* cr) {
-             ellipse(cr, 0.50, 0.06, 0.09, 0.17);
-             ellipse(cr, -0.50, 0.06, 0.09, 0.17);
+             ellipse(cr, 0.52, -0.02, 0.11, 0.19);
+             ellipse(cr, -0.52, -0.02, 0.11, 0.19);
          }},
         {Tone::Wing,
-         [](cairo_t* cr) { mirrored(cr, {{0.06, 0.58}, {0.46, 0.80}, {0.46, 0.90}, {0.06, 0.84}}); }},
+         [](cairo_t* cr) { mirrored(cr, {{0.08, 0.54}, {0.50, 0.76}, {0.50, 0.92}, {0.08, 0.84}}); }},
         {Tone::Body, [](cairo_t* cr) {
              cairo_new_sub_path(cr);
-             cairo_arc(cr, 0, -0.78, 0.16, M_PI, 2 * M_PI);
-             cairo_line_to(cr, 0.16, 0.62);
-             cairo_curve_to(cr, 0.16, 0.80, 0.06, 0.96, 0, 0.98);
-             cairo_curve_to(cr, -0.06, 0.96, -0.16, 0.80, -0.16, 0.62);
+             cairo_arc(cr, 0, -0.76, 0.2, M_PI, 2 * M_PI);
+             cairo_line_to(cr, 0.2, 0.58);
+             cairo_curve_to(cr, 0.2, 0.80, 0.08, 0.97, 0, 0.99);
+             cairo_curve_to(cr, -0.08, 0.97, -0.2, 0.80, -0.2, 0.58);
              cairo_close_path(cr);
          }},
-        {Tone::Glass, [](cairo_t* cr) { roundedRect(cr, -0.11, -0.80, 0.22, 0.12, 0.05); }},
-        {Tone::Light, [](cairo_t* cr) { roundedRect(cr, -0.035, -0.58, 0.07, 1.1, 0.03); }},
+        {Tone::Glass, [](cairo_t* cr) { roundedRect(cr, -0.13, -0.80, 0.26, 0.15, 0.06); }},
+        {Tone::Light, [](cairo_t* cr) { roundedRect(cr, -0.045, -0.56, 0.09, 1.08, 0.04); }},
     };
 }
 

@@ -188,23 +188,25 @@ void artMeet(cairo_t* cr) {
     hangar(cr, 110, 380, 52, 1, 1);
     curvedArrow(cr, 168, 262, 160, 360, -0.4, sideColor(1), true);
     // Right: a stack of two rivals blocks the way.
-    for (int i = 0; i < 5; ++i) square(cr, 300 + i * 60, 300, 52, sideColor((i + 2) % 4));
-    planeAt(cr, 418, 292, 44, 3, 0);
-    planeAt(cr, 428, 302, 44, 3, 0);
-    planeAt(cr, 300, 296, 44, 0, M_PI / 2);
-    curvedArrow(cr, 300, 262, 414, 254, 0.28, rgb(kButtonHex));
-    curvedArrow(cr, 418, 342, 364, 344, 0.5, rgb(0xE8443A));
+    const double x0 = 292, step = 56;
+    for (int i = 0; i < 5; ++i) square(cr, x0 + i * step, 300, 50, sideColor((i + 2) % 4));
+    const double stack = x0 + 2 * step;
+    planeAt(cr, stack - 5, 292, 42, 3, 0);
+    planeAt(cr, stack + 5, 302, 42, 3, 0);
+    planeAt(cr, x0, 296, 42, 0, M_PI / 2);
+    curvedArrow(cr, x0, 264, stack - 4, 256, 0.28, rgb(kButtonHex));
+    curvedArrow(cr, stack, 340, x0 + step - 6, 342, 0.5, rgb(0xE8443A));
     // A stop sign over the blocking stack.
     cairo_new_path(cr);
-    circlePath(cr, 480, 200, 30);
+    circlePath(cr, stack + 62, 200, 30);
     setColor(cr, kWhite);
     cairo_fill(cr);
     cairo_new_path(cr);
-    circlePath(cr, 480, 200, 26);
+    circlePath(cr, stack + 62, 200, 26);
     setColor(cr, rgb(0xE8443A));
     cairo_fill(cr);
     cairo_new_path(cr);
-    roundedRect(cr, 464, 195, 32, 10, 3);
+    roundedRect(cr, stack + 46, 195, 32, 10, 3);
     setColor(cr, kWhite);
     cairo_fill(cr);
 }
