@@ -1,5 +1,6 @@
 #include "tests/game/GameTestSupport.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/QBTextManager.h"
 #include "data/SoundEngine.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HostMethods.h"
 #include "engine/Language.h"
@@ -177,6 +179,26 @@ AirPlane* GameFixture::place(GAME_COLOR color, int k, int index) {
     p->setRouteIndex(index);
     p->setPosition(board()->restingPointOf(p));
     return p;
+}
+
+std::vector<GameFixture::TimedSound> GameFixture::runRecordingSounds(float seconds) {
+    std::vector<TimedSound> timed;
+    std::size_t seen = audio_->effectPaths().size();
+    const long frames = std::lround(seconds / engine::Director::kDefaultAnimationInterval);
+    for (long i = 0; i < frames; ++i) {
+        engine().step();
+        const std::vector<std::string> paths = audio_->effectPaths();
+        for (; seen < paths.size(); ++seen) timed.push_back({engine().now(), paths[seen]});
+    }
+    return timed;
+}
+
+std::vector<double> GameFixture::timesOf(const std::vector<TimedSound>& timed, const std::string& path) {
+    std::vector<double> times;
+    for (const TimedSound& t : timed) {
+        if (t.path == path) times.push_back(t.time);
+    }
+    return times;
 }
 
 engine::Vec2 GameFixture::worldOf(const engine::Node* node) { return node->convertToWorldSpace(engine::Vec2(0, 0)); }

@@ -37,6 +37,53 @@ inline const std::string kTextCannotFly = "No plane can fly";
 // Adds every frame the board uses to the sprite-frame cache (English captions).
 void addFixtureFrames();
 
+// Records what the board reports, with the virtual time of each report.
+class RecordingObserver : public GameBoardObserver {
+public:
+    enum class Kind { TurnBegan, MoveStarted, MoveEnded, GameOver };
+    struct Entry {
+        double time;
+        Kind kind;
+        GAME_COLOR color;    // the player's colour (the winner's for GameOver)
+        int airport = -1;    // the aeroplane's airport number (moves only)
+        FlyRoute route;      // MoveStarted only
+    };
+
+    explicit RecordingObserver(const engine::Headless& clock) : clock_(clock) {}
+
+    void onTurnBegan(GameBoard&, Player& player) override { add(Kind::TurnBegan, player.getPlayerColor()); }
+    void onMoveStarted(GameBoard&, Player& player, AirPlane& plane, const FlyRoute& route) override {
+        add(Kind::MoveStarted, player.getPlayerColor(), plane.getAirportNumber(), route);
+    }
+    void onMoveEnded(GameBoard&, Player& player, AirPlane& plane) override {
+        add(Kind::MoveEnded, player.getPlayerColor(), plane.getAirportNumber());
+    }
+    void onGameOver(GameBoard&, GAME_COLOR winner) override { add(Kind::GameOver, winner); }
+
+    // The entries of one kind, in order.
+    std::vector<Entry> of(Kind kind) const {
+        std::vector<Entry> out;
+        for (const Entry& e : entries) {
+            if (e.kind == kind) out.push_back(e);
+        }
+        return out;
+    }
+    // The colours of the turns given, in order.
+    std::vector<GAME_COLOR> turnColors() const {
+        std::vector<GAME_COLOR> out;
+        for (const Entry& e : of(Kind::TurnBegan)) out.push_back(e.color);
+        return out;
+    }
+
+    std::vector<Entry> entries;
+
+private:
+    void add(Kind kind, GAME_COLOR color, int airport = -1, const FlyRoute& route = FlyRoute()) {
+        entries.push_back(Entry{clock_.now(), kind, color, airport, route});
+    }
+    const engine::Headless& clock_;
+};
+
 class GameFixture : public testsupport::EngineFixture {
 protected:
     void SetUp() override;
@@ -73,6 +120,16 @@ protected:
     // Taps the die (down and up: two frames).
     void tapDice();
     void tapPlane(const AirPlane* plane);
+
+    // A sound effect and the virtual time of the frame that played it.
+    struct TimedSound {
+        double time;
+        std::string path;
+    };
+    // Steps frames for `seconds`, recording each effect played with its time.
+    std::vector<TimedSound> runRecordingSounds(float seconds);
+    // The times at which `path` was played in `timed`.
+    static std::vector<double> timesOf(const std::vector<TimedSound>& timed, const std::string& path);
 
     // Steps whole frames of 0.02 s for `seconds`.
     void run(float seconds) { engine().stepFor(seconds); }
