@@ -24,44 +24,39 @@ bool ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
     return true;
 }
 
-void ActionManager::removeAt(std::size_t index) {
-    RefPtr<Action> action = std::move(entries_[index].action);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-    action->managed_ = false;
-    action->stop();
-}
-
-void ActionManager::removeAction(Action* action) {
-    if (!action || !action->managed_) return;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].action.get() == action) {
-            removeAt(i);
-            return;
-        }
-    }
-}
-
-void ActionManager::removeAllActionsFromTarget(Node* target) {
+template <class Pred>
+void ActionManager::removeIf(Pred pred, bool firstOnly) {
+    // Stop and release only once the list is consistent again: stopping or releasing an action
+    // may release the last reference to a node, whose destructor removes its own actions.
+    std::vector<RefPtr<Action>> dropped;
     for (std::size_t i = 0; i < entries_.size();) {
-        if (entries_[i].target == target) {
-            removeAt(i);
+        if (pred(entries_[i])) {
+            dropped.push_back(std::move(entries_[i].action));
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (firstOnly) break;
         } else {
             ++i;
         }
     }
+    for (auto& a : dropped) a->managed_ = false;
+    for (auto& a : dropped) a->stop();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action || !action->managed_) return;
+    removeIf([action](const Entry& e) { return e.action.get() == action; }, true);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    removeIf([target](const Entry& e) { return e.target == target; }, false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].target == target && entries_[i].action->getTag() == tag) {
-            removeAt(i);
-            return;
-        }
-    }
+    removeIf([&](const Entry& e) { return e.target == target && e.action->getTag() == tag; }, true);
 }
 
 void ActionManager::removeAllActions() {
-    while (!entries_.empty()) removeAt(entries_.size() - 1);
+    removeIf([](const Entry&) { return true; }, false);
     pausedTargets_.clear();
 }
 

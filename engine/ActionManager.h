@@ -58,7 +58,9 @@ private:
         RefPtr<Action> action;
         Node* target;
     };
-    void removeAt(std::size_t index);
+    // Stops and drops the entries matching `pred` (only the first with `firstOnly`).
+    template <class Pred>
+    void removeIf(Pred pred, bool firstOnly);
 
     std::vector<Entry> entries_;
     std::unordered_set<const Node*> pausedTargets_;

@@ -33,34 +33,32 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventL
     listeners_.push_back(listener);
 }
 
+template <class Pred>
+void EventDispatcher::removeIf(Pred pred) {
+    // Released only once the list is consistent again: a listener's functions may hold the last
+    // reference to a node, whose destructor removes its own listeners.
+    std::vector<RefPtr<EventListener>> kept, dropped;
+    kept.reserve(listeners_.size());
+    for (auto& l : listeners_) (pred(*l) ? dropped : kept).push_back(std::move(l));
+    listeners_.swap(kept);
+    for (auto& l : dropped) l->registered_ = false;
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->registered_) return;
-    for (std::size_t i = 0; i < listeners_.size(); ++i) {
-        if (listeners_[i].get() == listener) {
-            listener->registered_ = false;
-            listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-    }
+    removeIf([listener](const EventListener& l) { return &l == listener; });
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-    for (std::size_t i = 0; i < listeners_.size();) {
-        if (listeners_[i]->node_ == node) {
-            listeners_[i]->registered_ = false;
-            listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    removeIf([node](const EventListener& l) { return l.node_ == node; });
     if (recursive && node) {
-        for (const auto& child : node->getChildren()) removeEventListenersForTarget(child.get(), true);
+        const std::vector<RefPtr<Node>> children = node->getChildren();
+        for (const auto& child : children) removeEventListenersForTarget(child.get(), true);
     }
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& l : listeners_) l->registered_ = false;
-    listeners_.clear();
+    removeIf([](const EventListener&) { return true; });
 }
 
 std::size_t EventDispatcher::getListenerCountForTarget(const Node* node) const {
@@ -137,8 +135,9 @@ void EventDispatcher::beginTouch(int id, const Vec2& location) {
         RefPtr<Node> keep(tl->node_);
         event.setCurrentTarget(tl->node_);
         const bool claimed = tl->onTouchBegan(touch.get(), &event);
-        if (claimed && tl->registered_) {
-            active.claimants.push_back(l);
+        if (claimed) {
+            // A listener removed in its own began has still taken (and maybe swallowed) the touch.
+            if (tl->registered_) active.claimants.push_back(l);
             if (tl->isSwallowTouches()) break;
         }
         if (event.isStopped()) break;

@@ -86,6 +86,9 @@ private:
     // Listeners of `type` that are registered, enabled and in the running scene, top first.
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type, bool visibleOnly) const;
     bool reachable(const Node* node, bool visibleOnly) const;
+    // Unregisters the listeners matching `pred`.
+    template <class Pred>
+    void removeIf(Pred pred);
     void beginTouch(int id, const Vec2& location);
     void continueTouch(TouchPhase phase, int id, const Vec2& location);
 

@@ -8,8 +8,7 @@ namespace engine {
 void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
     if (!callback || !target) return;
-    std::size_t at = find(key, target);
-    if (at != entries_.size()) removeAt(at);
+    unschedule(key, target);
     auto e = std::make_shared<Entry>();
     e->callback = std::move(callback);
     e->target = target;
@@ -37,14 +36,19 @@ std::size_t Scheduler::find(const std::string& key, Ref* target) const {
     return entries_.size();
 }
 
-void Scheduler::removeAt(std::size_t index) {
-    entries_[index]->removed = true;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+template <class Pred>
+void Scheduler::removeIf(Pred pred) {
+    // Callables are destroyed only after the list is consistent again: a callable may hold the
+    // last reference to a node whose destructor unschedules its own entries.
+    std::vector<std::shared_ptr<Entry>> kept, dropped;
+    kept.reserve(entries_.size());
+    for (auto& e : entries_) (pred(*e) ? dropped : kept).push_back(std::move(e));
+    entries_.swap(kept);
+    for (auto& e : dropped) e->removed = true;
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
-    std::size_t at = find(key, target);
-    if (at != entries_.size()) removeAt(at);
+    removeIf([&](const Entry& e) { return e.target == target && e.key == key; });
 }
 
 bool Scheduler::isScheduled(const std::string& key, Ref* target) const {
@@ -52,14 +56,11 @@ bool Scheduler::isScheduled(const std::string& key, Ref* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    for (std::size_t i = entries_.size(); i-- > 0;) {
-        if (entries_[i]->target == target) removeAt(i);
-    }
+    removeIf([&](const Entry& e) { return e.target == target; });
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& e : entries_) e->removed = true;
-    entries_.clear();
+    removeIf([](const Entry&) { return true; });
     pausedTargets_.clear();
 }
 
@@ -110,8 +111,8 @@ void Scheduler::update(float dt) {
         ++e->runs;
         const bool last = e->repeat != REPEAT_FOREVER && e->runs > e->repeat;
         if (last) {
-            std::size_t at = find(e->key, e->target);
-            if (at != entries_.size() && entries_[at] == e) removeAt(at);
+            Entry* done = e.get();
+            removeIf([done](const Entry& x) { return &x == done; });
         }
         // The snapshot keeps the entry (and so the callable) alive while it runs, even when it
         // unschedules or replaces itself; the target is held as well.

@@ -93,7 +93,9 @@ private:
     };
 
     std::size_t find(const std::string& key, Ref* target) const;
-    void removeAt(std::size_t index);
+    // Drops the entries matching `pred`.
+    template <class Pred>
+    void removeIf(Pred pred);
 
     std::vector<std::shared_ptr<Entry>> entries_;
     std::unordered_set<Ref*> pausedTargets_;

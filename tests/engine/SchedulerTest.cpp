@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ActionInstants.h"
+#include "engine/ActionIntervals.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
@@ -274,4 +276,35 @@ TEST_F(SchedulerTest, AnyReferenceCountedObjectCanBeATargetAndIsHeldWhileItsCall
     player.reset();  // destroyed with a call pending: the call goes too
     EXPECT_EQ(scheduler->size(), 0u);
     engine().stepFor(1.0f);
+}
+
+TEST_F(SchedulerTest, DroppingACallbackThatOwnsANodeWithCallbacksOfItsOwnIsSafe) {
+    // The node held only by a callable has timers, actions and listeners of its own, which its
+    // destructor removes while the scheduler, action manager or dispatcher is removing entries.
+    auto makeOwned = [this] {
+        auto owned = Node::create();
+        owned->schedule([](float) {}, 0.1f, "own");
+        owned->schedule([](float) {}, 0.2f, "own2");
+        return owned;
+    };
+    auto holder = stagedNode();
+    holder->schedule([owned = makeOwned()](float) {}, 0.1f, "a");
+    holder->schedule([owned = makeOwned()](float) {}, 0.1f, "b");
+    holder->scheduleOnce([owned = makeOwned()](float) {}, 0.02f, "once");
+    EXPECT_EQ(director()->getScheduler()->size(), 9u);
+    engine().step();  // the one-shot ran and went, with its node
+    EXPECT_EQ(director()->getScheduler()->size(), 6u);
+    holder->unscheduleAllCallbacks();
+    EXPECT_EQ(director()->getScheduler()->size(), 0u);
+
+    holder->runAction(CallFunc::create([owned = makeOwned()] {}));
+    holder->runAction(DelayTime::create(1));
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [owned = makeOwned()](Touch*, Event*) { return false; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, holder.get());
+    listener.reset();
+    EXPECT_EQ(director()->getScheduler()->size(), 4u);
+    holder->stopAllActions();
+    director()->getEventDispatcher()->removeEventListenersForTarget(holder.get());
+    EXPECT_EQ(director()->getScheduler()->size(), 0u);
 }
