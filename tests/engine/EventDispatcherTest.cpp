@@ -267,3 +267,18 @@ TEST_F(EventDispatcherTest, RegistrationRulesAndRemovalByNode) {
     EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
     EXPECT_FALSE(listener->isRegistered());
 }
+
+TEST_F(EventDispatcherTest, AListenerRemovedInItsOwnBeganStillSwallowsTheTouch) {
+    Box low = makeBox("low", scene(), 0, Rect(0, 0, 100, 100));
+    Box top = makeBox("top", scene(), 1, Rect(0, 0, 100, 100));
+    top.listener->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("top:began");
+        dispatcher()->removeEventListener(top.listener.get());  // a screen closing on touch
+        return true;
+    };
+    engine().tap(50, 50);
+    EXPECT_EQ(log, (Log{"top:began"}));
+    log.clear();
+    engine().tap(50, 50);
+    EXPECT_EQ(log, (Log{"low:began", "low:ended"}));
+}
