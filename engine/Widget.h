@@ -1,0 +1,24 @@
+// The base of the engine's UI widgets (pages of a page view, rich-text lines): a node anchored at
+// its centre, (0.5, 0.5), like the widget classes of phone engines. Plain nodes serve as pages too;
+// this class exists so that page-like game classes have a widget to derive from.
+// Lifetime as every node; main thread only.
+#pragma once
+
+#include "engine/Node.h"
+
+namespace engine {
+
+class Widget : public Node {
+public:
+    static RefPtr<Widget> create();
+
+protected:
+    Widget() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+};
+
+inline RefPtr<Widget> Widget::create() {
+    auto widget = RefPtr<Widget>::adopt(new Widget());
+    return widget->init() ? widget : nullptr;
+}
+
+}  // namespace engine
