@@ -8,7 +8,6 @@
 
 #include "data/GameData.h"
 #include "data/SoundEngine.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "game/BoardGeometry.h"
@@ -278,12 +277,9 @@ TEST_F(GameBoardTurnTest, LaunchFacesDecideWhichAeroplanesAPersonMayTap) {
 
 TEST_F(GameBoardTurnTest, BoardWithNoPlayersStaysIdle) {
     setSeats(N, N, N, N);
-    std::vector<std::string> log;
-    engine::LogSink previous = engine::setLogSink([&log](const std::string& l) { log.push_back(l); });
     GameBoard* b = makeObservedBoard();
-    engine::setLogSink(previous);
     EXPECT_TRUE(b->getPlayers().empty());
-    EXPECT_EQ(std::count(log.begin(), log.end(),
+    EXPECT_EQ(std::count(logLines().begin(), logLines().end(),
                          "GameBoard: no occupied seat; the game loop has nobody to give a turn"), 1);
     run(3);
     EXPECT_EQ(turns(), 0u);
@@ -308,15 +304,12 @@ TEST_F(GameBoardTurnTest, ResumedGameStartsWithTheSavedColourAndFansOutStacks) {
     saved[GAME_COLOR_BLUE].playerType = PLAYER_TYPE_COMPUTER;
     saveGame(saved);
 
-    std::vector<std::string> log;
-    engine::LogSink previous = engine::setLogSink([&log](const std::string& l) { log.push_back(l); });
     GameBoard* b = makeObservedBoard();
-    engine::setLogSink(previous);
     EXPECT_EQ(b->getPlayers().size(), 3u);
     EXPECT_EQ(b->getCurrentPlayerIndex(), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "(0, 0)"), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "(0, 1)"), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "(1, 0)"), 1);
+    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), "(0, 0)"), 1);
+    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), "(0, 1)"), 1);
+    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), "(1, 0)"), 1);
 
     const engine::Vec2 square = b->pointOf(4);  // green index 5 is ring square 4
     AirPlane* arrived = plane(GAME_COLOR_GREEN, 3);
@@ -411,13 +404,10 @@ TEST_F(GameBoardTurnTest, LastAeroplaneHomeEndsTheGameAndRestartParksEveryAeropl
 TEST_F(GameBoardTurnTest, WithoutAFactoryTheGameOverIsLoggedAndGameOverHandlerKeepsTheState) {
     setSeats(H, N, C, N);
     GameBoard* b = makeObservedBoard();
-    std::vector<std::string> log;
-    engine::LogSink previous = engine::setLogSink([&log](const std::string& l) { log.push_back(l); });
     b->gameOverHandler();
-    engine::setLogSink(previous);
     EXPECT_EQ(b->getGameState(), GAME_STATE_PLAYING);
     EXPECT_EQ(soundCount(SoundEngine::kEffectWin), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "GameBoard: game over, green wins (no game-over layer installed)"), 1);
+    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), "GameBoard: game over, green wins (no game-over layer installed)"), 1);
     b->changeGameState(GAME_STATE_OVER);
     EXPECT_EQ(b->getGameState(), GAME_STATE_OVER);
     EXPECT_EQ(soundCount(SoundEngine::kEffectWin), 2);

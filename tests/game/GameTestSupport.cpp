@@ -60,6 +60,9 @@ void addFixtureFrames() {
 
 void GameFixture::SetUp() {
     EngineFixture::SetUp();
+    log_ = std::make_shared<std::vector<std::string>>();
+    auto log = log_;
+    previousLogSink_ = engine::setLogSink([log](const std::string& line) { log->push_back(line); });
 
     std::string tmpl = (fs::temp_directory_path() / "tarrow-game-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -127,6 +130,7 @@ void GameFixture::TearDown() {
     engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    engine::setLogSink(previousLogSink_);
 }
 
 void GameFixture::setSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue) {

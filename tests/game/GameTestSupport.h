@@ -17,6 +17,7 @@
 #include "tests/support/EngineFixture.h"
 #include "data/GameTypes.h"
 #include "engine/AudioEngine.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "game/GameBoard.h"
 
@@ -107,6 +108,8 @@ protected:
     std::vector<std::string> sounds() const { return audio_->effectPaths(); }
     int soundCount(const std::string& path) const;
     void clearSounds() { audio_->clearCalls(); }
+    // Engine log lines since the start (the fixture keeps them off the console).
+    const std::vector<std::string>& logLines() const { return *log_; }
     // Toast texts shown since the start.
     const std::vector<std::string>& toasts() const { return *toasts_; }
 
@@ -151,6 +154,8 @@ private:
     std::shared_ptr<engine::RecordingAudioEngine> audio_;
     std::shared_ptr<std::vector<std::string>> toasts_;
     std::shared_ptr<std::deque<int>> dice_;
+    std::shared_ptr<std::vector<std::string>> log_;
+    engine::LogSink previousLogSink_;
     std::vector<std::string> savedSearchPaths_;
 };
 
