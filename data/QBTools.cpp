@@ -6,6 +6,7 @@
 
 #include "engine/Language.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace {
 
@@ -266,4 +267,19 @@ std::string QBTools::parseFileNameFromUrl(std::string_view text) {
 bool QBTools::qbCheckCollision(float a, float b, float c, float d, float e, float f, float g,
                                float h) {
     return a < f && b > e && c < h && d > g;
+}
+
+void QBTools::pauseAllRelatedNodes(engine::Node* node) {
+    if (!node) return;
+    node->pause();
+    // Over a copy: an overridden pause() may change the children.
+    const std::vector<engine::RefPtr<engine::Node>> children = node->getChildren();
+    for (const auto& child : children) pauseAllRelatedNodes(child.get());
+}
+
+void QBTools::resumeAllRelatedNodes(engine::Node* node) {
+    if (!node) return;
+    node->resume();
+    const std::vector<engine::RefPtr<engine::Node>> children = node->getChildren();
+    for (const auto& child : children) resumeAllRelatedNodes(child.get());
 }

@@ -19,6 +19,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Node;
+}
+
 // A point of the board plane, as used by getRotateAngle.
 struct QBPoint {
     float x = 0.0f;
@@ -60,6 +64,13 @@ public:
     static std::string qbGetTimeString(int64_t milliseconds);
     // Wall-clock time in milliseconds since the epoch (a utility; game timing never uses it).
     static int64_t qbGetMillisecond();
+
+    // Pauses `node` (Node::pause: its scheduled callbacks and actions hold still, and so do its
+    // touch and key listeners), then every descendant, depth first in child order. A null node
+    // is ignored. Main thread only, like the nodes themselves.
+    static void pauseAllRelatedNodes(engine::Node* node);
+    // The same with Node::resume.
+    static void resumeAllRelatedNodes(engine::Node* node);
 
     // The first run of characters without "_" after skipping leading "_" characters, taken
     // from the first 31 bytes of the C text `text` (the capacity of a 32-byte C buffer).
