@@ -265,11 +265,11 @@ Image paintInnerFrame() {
 
 // The on/off switch: a track, and the two knobs that sit flush left (on) or right (off).
 Image paintSwitchTrack() {
-    Image img(150, 62);
+    Image img(150, 56);
     cairo_t* cr = img.cr();
     cairo_new_path(cr);
-    roundedRect(cr, 2, 2, 146, 58, 29);
-    fillVertical(cr, 2, 60, rgb(0x1B2B4F), rgb(0x31466F));
+    roundedRect(cr, 2, 2, 146, 52, 26);
+    fillVertical(cr, 2, 54, rgb(0x1B2B4F), rgb(0x31466F));
     setColor(cr, {1, 1, 1, 0.6});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
@@ -277,35 +277,35 @@ Image paintSwitchTrack() {
 }
 
 Image paintSwitchKnob(bool on, Lang lang) {
-    Image img(78, 62);
+    Image img(76, 56);
     cairo_t* cr = img.cr();
     const Color col = on ? rgb(kButtonAltHex) : rgb(0x9AA3B5);
     cairo_new_path(cr);
-    roundedRect(cr, 3, 3, 72, 56, 28);
+    roundedRect(cr, 3, 3, 70, 50, 25);
     setColor(cr, kWhite);
     cairo_fill(cr);
-    glossyRoundedRect(cr, 7, 7, 64, 48, 24, col, 2);
+    glossyRoundedRect(cr, 7, 7, 62, 42, 21, col, 2);
     TextStyle s;
-    s.size = 30;
+    s.size = 28;
     s.fill = kWhite;
     s.outline = darker(col, 0.5);
     s.outlineWidth = 2.5;
-    drawCaption(cr, on ? pick(lang, "开", "ON") : pick(lang, "关", "OFF"), 39, 31, 56, 36, s);
+    drawCaption(cr, on ? pick(lang, "开", "ON") : pick(lang, "关", "OFF"), 38, 28, 54, 32, s);
     return img;
 }
 
 Image paintLamp(bool light) {
-    Image img(28, 28);
+    Image img(24, 24);
     cairo_t* cr = img.cr();
     cairo_new_path(cr);
     if (light) {
-        circlePath(cr, 14, 14, 13);
-        fillRadial(cr, 14, 14, 13, rgb(0xFFFFE0), rgb(0xFFD21E, 0.0));
+        circlePath(cr, 12, 12, 11.5);
+        fillRadial(cr, 12, 12, 11.5, rgb(0xFFFFE0), rgb(0xFFD21E, 0.0));
         cairo_new_path(cr);
-        circlePath(cr, 14, 14, 7);
-        fillRadial(cr, 12, 12, 8, rgb(0xFFFFFF), rgb(0xFFD21E));
+        circlePath(cr, 12, 12, 6);
+        fillRadial(cr, 10.5, 10.5, 7, rgb(0xFFFFFF), rgb(0xFFD21E));
     } else {
-        circlePath(cr, 14, 14, 9);
+        circlePath(cr, 12, 12, 8);
         setColor(cr, rgb(0x1B2B4F));
         cairo_fill_preserve(cr);
         setColor(cr, {1, 1, 1, 0.5});
@@ -346,8 +346,9 @@ void addSetupPictures(PictureRegistry& r) {
     }
 
     r.add("setting_bar.png", [](Lang) {
-        Image img(600, 110);
-        drawPanel(img.cr(), 0, 0, 600, 110, 30, rgb(0x3A6FCC));
+        // Tall enough that the lamps (at 0.75 of its height) stay clear of the switch (at 0.45).
+        Image img(600, 140);
+        drawPanel(img.cr(), 0, 0, 600, 140, 30, rgb(0x3A6FCC));
         return img;
     });
     r.add("icon_lamp.png", [](Lang) { return paintLamp(false); });

@@ -275,6 +275,30 @@ void drawHelp(Composer& c, int page) {
             0.01 * sh + kHelpPageH / 2.0);
 }
 
+// Two on/off setting rows (no screen builds one yet) over the setup panel: one on, one off.
+void drawSettingRows(Composer& c) {
+    drawMenu(c);
+    c.dim(kW * kScale, kH * kScale);
+    const Frame panel = c.place(c.background("res/bgs/setting_bg.png"), window(), kW / 2, kH / 2);
+    for (int row = 0; row < 2; ++row) {
+        const bool on = row == 0;
+        const Frame bar = c.place("setting_bar.png", panel, kSetupPanelW / 2.0, kSetupPanelH * (0.62 - 0.2 * row));
+        const Image& barImg = c.picture("setting_bar.png");
+        const double w = barImg.width(), h = barImg.height();
+        for (double x : {0.43 * w, 0.48 * w}) {
+            c.place("icon_lamp.png", bar, x, 0.75 * h);
+            if (on) c.place("lamp_light.png", bar, x, 0.75 * h);
+        }
+        const Image& track = c.picture("switch_btn_bg.png");
+        const Frame sw = c.place(track, bar, 0.6 * w, 0.45 * h);
+        if (on) {
+            c.place("btn_on.png", sw, 0, track.height() / 2.0, 0, 0.5);
+        } else {
+            c.place("btn_off.png", sw, track.width(), track.height() / 2.0, 1, 0.5);
+        }
+    }
+}
+
 }  // namespace
 
 bool writePreviews(const PictureRegistry& registry, const std::string& dir) {
@@ -295,6 +319,7 @@ bool writePreviews(const PictureRegistry& registry, const std::string& dir) {
         {"help_2", [](Composer& c) { drawHelp(c, 2); }},
         {"help_3", [](Composer& c) { drawHelp(c, 3); }},
         {"help_4", [](Composer& c) { drawHelp(c, 4); }},
+        {"setting_rows", drawSettingRows},
     };
     for (Lang lang : kLangs) {
         Composer c(registry, lang);
