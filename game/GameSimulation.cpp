@@ -1,0 +1,122 @@
+#include "game/GameSimulation.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/GameData.h"
+#include "engine/AudioEngine.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/SpriteFrameCache.h"
+#include "game/GameColorName.h"
+
+namespace {
+
+constexpr const char* kGameAtlas = "res/game.plist";
+
+}  // namespace
+
+GameSimulation::GameSimulation(uint32_t seed, float frameInterval, double gameLimit)
+    : frameInterval_(frameInterval > 0 ? frameInterval : 0.02f), gameLimit_(gameLimit) {
+    headless_ = std::make_unique<engine::Headless>();
+    headless_->director()->runWithScene(engine::Scene::create());
+
+    // A store of its own, so that the simulated games never touch the player's settings.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tarrow-simulate-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) {
+        storeDir_ = tmpl;
+    } else {
+        engine::logLine("GameSimulation: no temporary directory; the settings store runs in memory");
+        storeDir_ = std::filesystem::temp_directory_path().string();
+    }
+    store_ = std::make_unique<engine::SettingsStore>(storeDir_ + "/settings.sqlite3");
+    GameData::releaseInstance();
+    GameData::setStore(store_.get());
+    GameData* data = GameData::getInstance();
+    for (int color = 0; color < kColorCount; ++color) data->setPlayerTypeOnBoard(color, PLAYER_TYPE_COMPUTER);
+    data->clearGameData();
+
+    if (!engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kGameAtlas)) {
+        engine::logf("GameSimulation: %s is not among the resources; the board plays with empty pictures", kGameAtlas);
+    }
+
+    RandomDice::setValueSource({});
+    RandomDice::seedRandom(seed);
+    GameBoard::setGameOverLayerFactory([](GAME_COLOR) { return engine::RefPtr<engine::Node>(); });
+
+    GameBoard::releaseInstance();
+    board_ = GameBoard::getInstance();
+    board_->setObserver(this);
+    headless_->runningScene()->addChild(engine::RefPtr<engine::Node>(board_));
+}
+
+GameSimulation::~GameSimulation() {
+    if (board_) board_->setObserver(nullptr);
+    GameBoard::releaseInstance();
+    GameBoard::setGameOverLayerFactory({});
+    headless_.reset();  // the scene and the board go with the Director's reset
+    engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kGameAtlas);
+    GameData::releaseInstance();
+    GameData::setStore(nullptr);
+    store_.reset();
+    std::error_code ec;
+    if (storeDir_.find("tarrow-simulate-") != std::string::npos) std::filesystem::remove_all(storeDir_, ec);
+}
+
+std::optional<SimulatedGame> GameSimulation::playNextGame() {
+    if (gamesPlayed_ > 0) board_->restartGame();
+    ++gamesPlayed_;
+    turns_ = 0;
+    moves_ = 0;
+    winner_.reset();
+
+    auto* recorder = dynamic_cast<engine::RecordingAudioEngine*>(&engine::AudioEngine::getInstance());
+    const double start = headless_->now();
+    while (!winner_) {
+        if (headless_->now() - start > gameLimit_) {
+            engine::logf("GameSimulation: game %d did not end within %.0f virtual seconds (%d turns, %d moves)",
+                         gamesPlayed_, gameLimit_, turns_, moves_);
+            return std::nullopt;
+        }
+        headless_->step(frameInterval_);
+    }
+    // The recording audio engine keeps every request; a long run must not grow without end.
+    if (recorder) recorder->clearCalls();
+
+    SimulatedGame game;
+    game.number = gamesPlayed_;
+    game.winner = *winner_;
+    game.turns = turns_;
+    game.moves = moves_;
+    game.virtualSeconds = headless_->now() - start;
+    return game;
+}
+
+std::string GameSimulation::describe(const SimulatedGame& game) {
+    char line[128];
+    std::snprintf(line, sizeof line, "game %d winner %s turns %d moves %d", game.number, gameColorName(game.winner),
+                  game.turns, game.moves);
+    return line;
+}
+
+void GameSimulation::onTurnBegan(GameBoard& board, Player& player) {
+    ++turns_;
+    if (extra_) extra_->onTurnBegan(board, player);
+}
+
+void GameSimulation::onMoveStarted(GameBoard& board, Player& player, AirPlane& plane, const FlyRoute& route) {
+    ++moves_;
+    if (extra_) extra_->onMoveStarted(board, player, plane, route);
+}
+
+void GameSimulation::onMoveEnded(GameBoard& board, Player& player, AirPlane& plane) {
+    if (extra_) extra_->onMoveEnded(board, player, plane);
+}
+
+void GameSimulation::onGameOver(GameBoard& board, GAME_COLOR winner) {
+    winner_ = winner;
+    if (extra_) extra_->onGameOver(board, winner);
+}
