@@ -1,8 +1,10 @@
 #include "game/AirPlane.h"
 
 #include "data/GameData.h"
+#include "data/QBAnimationManager.h"
 #include "engine/ActionInstants.h"
 #include "engine/ActionIntervals.h"
+#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Scene.h"
@@ -117,15 +119,13 @@ bool AirPlaneBomb::init() {
     bombSprite_->setPosition(0, 0);
     addChild(bombSprite_);
 
-    std::vector<engine::RefPtr<engine::Action>> steps;
-    for (int i = 0; i < kBombFrames; ++i) {
-        std::string frame = std::string(kBombAnimation) + "_" + std::to_string(i) + ".png";
-        engine::Sprite* sprite = bombSprite_.get();
-        steps.push_back(engine::CallFunc::create([sprite, frame] { sprite->setSpriteFrame(frame); }));
-        steps.push_back(engine::DelayTime::create(kBombFrameDelay));
+    // Without the frames the explosion still lasts its time before it goes.
+    engine::RefPtr<engine::FiniteTimeAction> blast;
+    if (auto animation = QBAnimationManager::getAnimationByName(kBombAnimation, kBombFrames, kBombFrameDelay)) {
+        blast = engine::Animate::create(animation);
     }
-    steps.push_back(engine::CallFunc::create([this] { removeBomb(); }));
-    bombSprite_->runAction(engine::Sequence::createWithArray(steps));
+    if (!blast) blast = engine::DelayTime::create(kDuration);
+    bombSprite_->runAction(engine::Sequence::create(blast, engine::CallFunc::create([this] { removeBomb(); })));
     return true;
 }
 

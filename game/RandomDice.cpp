@@ -4,10 +4,12 @@
 #include <random>
 #include <string>
 
+#include "data/QBAnimationManager.h"
 #include "data/QBTextManager.h"
 #include "data/SoundEngine.h"
 #include "engine/ActionInstants.h"
 #include "engine/ActionIntervals.h"
+#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Log.h"
@@ -113,17 +115,13 @@ void RandomDice::randomADiceNumber() {
     diceNumber_ = nextValue();
     labelSprite_->setVisible(false);
 
-    // One round of the roll frames; the three rounds take kRollDuration.
-    std::vector<engine::RefPtr<engine::Action>> round;
-    for (int i = 0; i < kRollFrames; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s_%d.png", kRollAnimation, i);
-        std::string frame = name;
-        engine::Sprite* sprite = diceSprite_.get();
-        round.push_back(engine::CallFunc::create([sprite, frame] { sprite->setSpriteFrame(frame); }));
-        round.push_back(engine::DelayTime::create(kRollFrameDelay));
+    // Three rounds of the roll frames: kRollDuration. Without the frames the die still takes
+    // its time, so the turn keeps its pace.
+    engine::RefPtr<engine::FiniteTimeAction> roll;
+    if (auto animation = QBAnimationManager::getAnimationByName(kRollAnimation, kRollFrames, kRollFrameDelay)) {
+        roll = engine::Repeat::create(engine::Animate::create(animation), kRollRounds);
     }
-    auto roll = engine::Repeat::create(engine::Sequence::createWithArray(round), kRollRounds);
+    if (!roll) roll = engine::DelayTime::create(kRollDuration);
     diceSprite_->runAction(
         engine::Sequence::create(roll, engine::CallFunc::create([this] { showRandomDiceResult(); })));
 }
