@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Node.h"
 #include "engine/RenderContext.h"
 #include "engine/Scene.h"
 
@@ -51,6 +52,19 @@ void Director::switchToNextScene() {
     if (running_ && !running_->isRunning()) running_->onEnter();
 }
 
+void Director::setNotificationNode(const RefPtr<Node>& node) {
+    if (node && node->getParent()) {
+        logLine("Director: a notification node that has a parent refused");
+        return;
+    }
+    if (node == notification_) return;
+    RefPtr<Node> old = std::move(notification_);
+    notification_ = node;
+    eventDispatcher_.setOverlayRoot(notification_.get());
+    if (old && old->isRunning()) old->onExit();
+    if (notification_ && !ended_ && !notification_->isRunning()) notification_->onEnter();
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (!(width > 0) || !(height > 0)) {
         logf("Director: design size %gx%g refused", width, height);
@@ -87,6 +101,7 @@ void Director::mainLoop(float dt) {
             next_.reset();
             switchToNextScene();
         }
+        if (notification_) setNotificationNode(nullptr);
         return;
     }
     if (!animating_ || inFrame_) return;
@@ -108,6 +123,7 @@ void Director::mainLoop(float dt) {
     DrawState root;                                   // 7
     if (renderer_) renderer_->beginFrame(designSize_);
     lastVisitCount_ = running_ ? running_->visit(renderer_, root) : 0;
+    if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);
     if (renderer_) renderer_->endFrame();
 
     inFrame_ = false;
@@ -125,6 +141,7 @@ void Director::reset() {
         old->cleanup();
     }
     eventDispatcher_.setSceneRoot(nullptr);
+    setNotificationNode(nullptr);
     releaseDeferred();
     eventDispatcher_.removeAllEventListeners();
     eventDispatcher_.clearInput();

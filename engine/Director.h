@@ -19,6 +19,12 @@
 // released, and then the new one enters the stage. When several replacements are asked for in one
 // frame, the last one wins.
 //
+// Notification node: one node kept outside the scenes, for what must stay above every scene and
+// survive scene changes (the desktop host's dialogs and toasts). It is on the stage from the
+// moment it is set until it is replaced, reset() or the Director ends; it is drawn right after the
+// running scene in step 7, and its touch and key listeners are asked before the scene's (it counts
+// as drawn on top).
+//
 // The single instance lives for the whole process (it is never destroyed, so nodes held by other
 // singletons can still unregister themselves at exit). reset() brings it back to its initial
 // state for the next test. Main thread only.
@@ -35,6 +41,7 @@
 
 namespace engine {
 
+class Node;
 class RenderContext;
 class Scene;
 
@@ -57,6 +64,12 @@ public:
     // Replaces the running scene at the end of the frame (step 6).
     void replaceScene(const RefPtr<Scene>& scene);
     Scene* getRunningScene() const { return running_.get(); }
+
+    // ---- Notification node -------------------------------------------------------------
+    // Installs `node` above every scene: the previous one leaves the stage, `node` enters it (not
+    // after end()). Null removes the current one. A node that has a parent is refused with a log line.
+    void setNotificationNode(const RefPtr<Node>& node);
+    Node* getNotificationNode() const { return notification_.get(); }
 
     // ---- Sizes and timing ---------------------------------------------------------------
     // The size of the design area the game lays itself out in (750 x 1334 unless changed).
@@ -123,6 +136,7 @@ private:
     EventDispatcher eventDispatcher_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    RefPtr<Node> notification_;
     std::vector<RefPtr<Ref>> deferred_;
     RenderContext* renderer_ = nullptr;
     Size designSize_{kDesignWidth, kDesignHeight};

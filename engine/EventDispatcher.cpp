@@ -86,20 +86,21 @@ void numberInDrawOrder(const Node* node, bool visibleOnly, int& next, std::unord
 }  // namespace
 
 bool EventDispatcher::reachable(const Node* node, bool visibleOnly) const {
-    if (!node || !root_ || !node->isRunning() || node->isPaused()) return false;
+    if (!node || (!root_ && !overlay_) || !node->isRunning() || node->isPaused()) return false;
     for (const Node* n = node; n; n = n->getParent()) {
         if (visibleOnly && !n->isVisible()) return false;
-        if (n == root_) return true;
+        if (n == root_ || n == overlay_) return true;
     }
     return false;
 }
 
 std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type, bool visibleOnly) const {
     std::vector<RefPtr<EventListener>> out;
-    if (!root_) return out;
+    if (!root_ && !overlay_) return out;
     std::unordered_map<const Node*, int> order;
     int next = 0;
-    numberInDrawOrder(root_, visibleOnly, next, order);
+    if (root_) numberInDrawOrder(root_, visibleOnly, next, order);
+    if (overlay_) numberInDrawOrder(overlay_, visibleOnly, next, order);  // drawn after the scene
     std::vector<std::pair<int, RefPtr<EventListener>>> ranked;
     for (const auto& l : listeners_) {
         if (l->type_ != type || !l->enabled_) continue;

@@ -5,7 +5,10 @@
 // children of negative z-order, which are drawn below it). Listeners of one node go in the order
 // they were registered.
 //
-// Who gets a touch: a listener that is enabled and whose node is in the running scene, running,
+// The overlay tree (setOverlayRoot) counts as drawn after the whole scene: its listeners come first.
+//
+// Who gets a touch: a listener that is enabled and whose node is in the running scene (or the
+// overlay tree), running,
 // not paused, and visible together with every ancestor. A touch begins at the first such listener
 // whose onTouchBegan returns true (the claimant); a swallowing claimant ends the search, a
 // non-swallowing one lets the listeners below claim it too. Moves, the end and a cancellation go
@@ -55,6 +58,9 @@ public:
 
     // The scene whose tree receives input (set by the Director).
     void setSceneRoot(Node* root) { root_ = root; }
+    // A second tree that receives input before the scene, as if drawn above it (the Director's
+    // notification node); null for none.
+    void setOverlayRoot(Node* root) { overlay_ = root; }
 
     // Queues an input event for the next dispatchPostedInput().
     void postTouch(TouchPhase phase, int id, const Vec2& location);
@@ -96,6 +102,7 @@ private:
     std::map<int, ActiveTouch> touches_;
     std::vector<Posted> posted_;
     Node* root_ = nullptr;
+    Node* overlay_ = nullptr;
 };
 
 }  // namespace engine

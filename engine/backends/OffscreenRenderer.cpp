@@ -46,11 +46,10 @@ void OffscreenRenderer::render(Node& root, const Size& design) {
 }
 
 void OffscreenRenderer::render(Director& director) {
-    if (Scene* scene = director.getRunningScene()) {
-        render(*scene, director.getWinSize());
-        return;
-    }
+    // As the frame loop draws: the running scene, then the notification node above it.
     context_->beginFrame(director.getWinSize());
+    if (Scene* scene = director.getRunningScene()) scene->visit(context_.get(), DrawState{});
+    if (Node* top = director.getNotificationNode()) top->visit(context_.get(), DrawState{});
     context_->endFrame();
     SDL_RenderPresent(renderer_);
 }

@@ -36,8 +36,8 @@ public:
     // Clears the picture and draws `root` and its visible subtree, the design area `design`
     // stretched over the whole picture.
     void render(Node& root, const Size& design = Size(750, 1334));
-    // Draws the running scene of `director` with its design size (just the clear colour when no
-    // scene runs). Runs no frame: timers, actions and input are left alone.
+    // Draws the running scene of `director` and then its notification node, with its design size
+    // (just the clear colour when neither is there). Runs no frame: timers, actions and input are left alone.
     void render(Director& director);
 
     int width() const { return width_; }
