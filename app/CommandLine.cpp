@@ -38,6 +38,18 @@ bool parseWindowSize(const std::string& v, int& width, int& height) {
     return side(v.substr(0, x), width) && side(v.substr(x + 1), height);
 }
 
+// A whole number from `low` to `high`, digits only.
+bool parseWhole(const std::string& v, unsigned long long low, unsigned long long high, unsigned long long& out) {
+    if (v.empty() || v.size() > 10) return false;
+    unsigned long long n = 0;
+    for (char c : v) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        n = n * 10 + static_cast<unsigned long long>(c - '0');
+    }
+    out = n;
+    return n >= low && n <= high;
+}
+
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"--data-dir", "DIR", "where settings and the saved game are kept",
@@ -48,6 +60,20 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v) { o.lang = v; return isLanguageCode(v); }},
         {"--window", "WxH", "window size in pixels, e.g. 450x800 (default: fits the display)",
          [](Options& o, const std::string& v) { return parseWindowSize(v, o.windowWidth, o.windowHeight); }},
+        {"--seed", "N", "seed of the die (0 to 4294967295; default: the clock)",
+         [](Options& o, const std::string& v) {
+             unsigned long long n = 0;
+             if (!parseWhole(v, 0, 4294967295ull, n)) return false;
+             o.seed = static_cast<uint32_t>(n);
+             return true;
+         }},
+        {"--simulate", "N", "play N games of four computer seats headless, print each result, exit",
+         [](Options& o, const std::string& v) {
+             unsigned long long n = 0;
+             if (!parseWhole(v, 1, 1000000, n)) return false;
+             o.simulateGames = static_cast<int>(n);
+             return true;
+         }},
         {"--help", nullptr, "print this list and exit",
          [](Options& o, const std::string&) { o.help = true; return true; }},
         {"--version", nullptr, "print the version and exit",

@@ -1,6 +1,7 @@
 // The command line of tarrow: parsed into Options, or a one-line error.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ struct Options {
     std::string lang;      // --lang CODE
     int windowWidth = 0;   // --window WxH: window size in pixels (0: fit the display)
     int windowHeight = 0;
+    std::optional<uint32_t> seed;  // --seed N: the die's generator seed (default: the clock)
+    int simulateGames = 0;         // --simulate N: play N computer games headless and exit
     bool help = false;     // --help
     bool version = false;  // --version
 };
