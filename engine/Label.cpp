@@ -20,6 +20,9 @@ namespace {
 using FontKey = std::pair<std::string, int>;
 
 struct FontCache {
+    ~FontCache() {
+        for (auto& entry : open) TTF_CloseFont(entry.second);
+    }
     std::map<FontKey, TTF_Font*> open;
     std::set<FontKey> failed;  // logged already
 };
