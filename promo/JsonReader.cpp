@@ -132,6 +132,16 @@ ConfigSectionReader::ConfigSectionReader(const rapidjson::Value& object, const c
     section_ = section;
 }
 
+ConfigSectionReader ConfigSectionReader::forObject(const rapidjson::Value& section, const char* label) {
+    ConfigSectionReader reader(label);
+    if (section.IsObject()) {
+        reader.section_ = &section;
+    } else {
+        engine::logf("promo: %s: expected an object, got %s; not read", label, jsonTypeName(section));
+    }
+    return reader;
+}
+
 const rapidjson::Value* ConfigSectionReader::find(const std::string& key) const {
     if (section_ == nullptr) return nullptr;
     return findJsonMember(*section_, key);

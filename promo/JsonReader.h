@@ -50,6 +50,9 @@ public:
     // nothing) when `object` is not an object, has no such member or the member is not an
     // object; the two last cases of a wrong type are logged.
     ConfigSectionReader(const rapidjson::Value& object, const char* sectionName);
+    // A reader over the keys of `section` itself (one element of an ad list, say); `label` names
+    // it in log lines. Closed, with a log line, when `section` is not an object.
+    static ConfigSectionReader forObject(const rapidjson::Value& section, const char* label);
 
     // True when the section was found and is an object.
     bool isOpen() const { return section_ != nullptr; }
@@ -69,6 +72,7 @@ public:
     const rapidjson::Value* findArray(const char* key) const;
 
 private:
+    explicit ConfigSectionReader(const char* sectionName) : sectionName_(sectionName) {}
     // The member `key` of the section, or null when closed or absent.
     const rapidjson::Value* find(const std::string& key) const;
     // Logs a value of `key` that was not of the `expected` type and was passed over.

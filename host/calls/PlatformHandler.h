@@ -30,5 +30,15 @@ public:
     // has no such method or answers null.
     static std::string getChannelId();
 
+    // Questions answered from the channel settings of the remote configuration, not by the host.
+    // They are defined in the host callbacks library (host/callbacks/PlatformHandlerQueries.cpp),
+    // which sits above the promotion layer: link it to use them.
+    // Whether the menu shows the rate button (QBChannelData's comment-button flag).
+    static bool isShowRateBtn();
+    // Whether the menu shows the more-games button (QBChannelData's more-games flag).
+    static bool isShowMoreGameBtn();
+    // Opens the configured more-games page through QBPlatformHandler::openWebUrl.
+    static void showMoreGame();
+
     PlatformHandler() = delete;
 };

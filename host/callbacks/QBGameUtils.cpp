@@ -1,0 +1,3 @@
+#include "host/callbacks/QBGameUtils.h"
+
+void QBGameUtils::receiveExtraReward(int32_t) {}
