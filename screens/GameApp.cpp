@@ -1,0 +1,76 @@
+#include "screens/GameApp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "game/GameBoard.h"
+#include "game/RandomDice.h"
+#include "host/callbacks/QBGameUtils.h"
+#include "promo/QBConfigManager.h"
+#include "screens/GameLayer.h"
+#include "screens/GameOverLayer.h"
+#include "screens/GameScene.h"
+#include "screens/MenuScene.h"
+#include "screens/SceneFlow.h"
+#include "screens/SplashScene.h"
+
+namespace {
+
+// The scene changes the overlay screens ask for, and their calls into the game screen.
+void wireScreens() {
+    SceneFlow::Hooks hooks;
+    hooks.makeGameScene = [] { return engine::RefPtr<engine::Scene>(GameScene::create()); };
+    hooks.makeMenuScene = [] { return engine::RefPtr<engine::Scene>(MenuScene::create()); };
+    hooks.resumeGame = [] {
+        if (GameLayer* layer = GameLayer::currentInstance()) layer->resumeGame();
+    };
+    hooks.restartGame = [] {
+        if (GameLayer* layer = GameLayer::currentInstance()) layer->restartGame();
+    };
+    SceneFlow::setHooks(std::move(hooks));
+    GameOverLayer::registerWithBoard();
+}
+
+}  // namespace
+
+GameApp::GameApp(Config config) : config_(std::move(config)) {}
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->getRenderContext() && config_.makeView) {
+        if (!config_.makeView(kWindowTitle, ViewAttributes{})) engine::logLine("GameApp: no view could be made");
+    }
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
+    director->setAnimationInterval(kFrameInterval);
+
+    if (QBConfigManager* config = QBConfigManager::getInstance()) {
+        config->initWithConfigUrl(QBConfigManager::getStartupConfigUrl());
+        config->setExtraRewardCallback([](int amount) { QBGameUtils::receiveExtraReward(amount); });
+    }
+
+    seed_ = config_.seed ? *config_.seed : static_cast<uint32_t>(std::time(nullptr));
+    std::srand(seed_);
+    RandomDice::seedRandom(seed_);
+
+    wireScreens();
+    auto splash = SplashScene::create();
+    if (!splash) {
+        engine::logLine("GameApp: the splash scene could not be made");
+        return false;
+    }
+    director->runWithScene(splash);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    engine::AudioEngine::getInstance().resumeBackgroundMusic();
+}

@@ -1,0 +1,51 @@
+#include "screens/GameScene.h"
+
+#include "data/GameData.h"
+#include "data/SoundEngine.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "screens/GameLayer.h"
+#include "screens/HelpLayer.h"
+
+namespace {
+constexpr const char* kGameAtlas = "res/game.plist";
+constexpr const char* kPromptAtlas = "res/prompt.plist";
+constexpr const char* kPauseAtlas = "res/pause.plist";
+}  // namespace
+
+GameScene::GameScene() {
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile(kGameAtlas);
+    frames.addSpriteFramesWithFile(kPromptAtlas);
+    frames.addSpriteFramesWithFile(kPauseAtlas);
+}
+
+GameScene::~GameScene() {
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    auto& textures = engine::TextureCache::getInstance();
+    frames.removeSpriteFramesFromFile(kGameAtlas);
+    textures.removeTextureForKey("res/game.png");
+    frames.removeSpriteFramesFromFile(kPromptAtlas);
+    frames.removeSpriteFramesFromFile(kPauseAtlas);
+    textures.removeTextureForKey("res/prompt.png");
+    textures.removeTextureForKey("res/pause.png");
+    GameLayer::releaseInstance();
+}
+
+engine::RefPtr<GameScene> GameScene::create() {
+    auto scene = engine::RefPtr<GameScene>::adopt(new GameScene());
+    return scene->init() ? scene : nullptr;
+}
+
+bool GameScene::init() {
+    if (!AppScene::init()) return false;
+    gameLayer_ = GameLayer::getInstance();
+    addChild(engine::RefPtr<engine::Node>(gameLayer_));
+    markScreenBuilt();
+    // The rules come first until the player has closed the help screen once.
+    if (!GameData::getInstance()->getGuided()) {
+        if (auto help = HelpLayer::create()) addChild(help);
+    }
+    SoundEngine::getInstance()->stopBGM();
+    return true;
+}

@@ -1,0 +1,27 @@
+#include "screens/MenuScene.h"
+
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "screens/MenuLayer.h"
+
+MenuScene::MenuScene() { engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kAtlas); }
+
+MenuScene::~MenuScene() {
+    engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kAtlas);
+    engine::TextureCache::getInstance().removeTextureForKey(kAtlasTexture);
+}
+
+engine::RefPtr<MenuScene> MenuScene::create() {
+    auto scene = engine::RefPtr<MenuScene>::adopt(new MenuScene());
+    return scene->init() ? scene : nullptr;
+}
+
+bool MenuScene::init() {
+    if (!AppScene::init()) return false;
+    if (auto layer = MenuLayer::create()) {
+        menuLayer_ = layer.get();
+        addChild(layer);
+    }
+    markScreenBuilt();
+    return true;
+}

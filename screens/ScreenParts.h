@@ -1,0 +1,31 @@
+// Small builders shared by the menu and game screens: sprites from cached frames and menu items
+// whose pressed look carries a glow, and the music switch both screens offer.
+//
+// Free functions over engine nodes; they keep no state. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/MenuItem.h"
+#include "engine/Ref.h"
+#include "engine/Sprite.h"
+
+namespace screenparts {
+
+// A sprite of the cached frame `frameName`; a missing frame is logged and gives an empty sprite,
+// so a screen still builds without it.
+engine::RefPtr<engine::Sprite> frameSprite(const std::string& frameName);
+// A sprite item: normal look the frame `picture`, pressed look the same picture with the frame
+// `glow` at its centre. Never null.
+engine::RefPtr<engine::MenuItemSprite> glowItem(const std::string& picture, const std::string& glow,
+                                                engine::MenuItem::Callback callback);
+// The two-state music switch: state 0 shows `onPicture`, state 1 `offPicture`, each with `glow`
+// as its pressed look. It starts in state 1 when music is off in the game data.
+engine::RefPtr<engine::MenuItemToggle> musicSwitch(const std::string& onPicture, const std::string& offPicture,
+                                                   const std::string& glow, engine::MenuItem::Callback callback);
+// What both music switches do after a tap: button sound (as the setting was before the tap);
+// state 1 turns music and effects off, state 0 both on; saves the game data; then the background
+// music starts (when on) or stops. A sender that is not a toggle is ignored.
+void applyMusicSwitch(engine::Ref* sender);
+
+}  // namespace screenparts
