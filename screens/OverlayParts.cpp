@@ -1,0 +1,58 @@
+#include "screens/OverlayParts.h"
+
+#include "engine/ActionEase.h"
+#include "engine/ActionIntervals.h"
+#include "engine/Director.h"
+#include "engine/EventListener.h"
+#include "engine/Layer.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+namespace overlay {
+
+void addDimLayer(engine::Node* layer) {
+    layer->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, kDimAlpha)));
+}
+
+void swallowAllTouches(engine::Node* layer) {
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
+void popIn(engine::Node* panel) {
+    panel->setScale(0);
+    panel->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPopInDuration, 1.0f)));
+}
+
+engine::RefPtr<engine::Sprite> frameSprite(const std::string& frameName) {
+    if (auto sprite = engine::Sprite::createWithSpriteFrameName(frameName)) return sprite;
+    return engine::Sprite::create();
+}
+
+engine::Node* addAtCentre(engine::Node* parent, const engine::RefPtr<engine::Node>& child) {
+    const engine::Size s = parent->getContentSize();
+    child->setPosition(s.width / 2, s.height / 2);
+    parent->addChild(child);
+    return child.get();
+}
+
+engine::RefPtr<engine::MenuItemSprite> glowButton(const std::string& picture, const std::string& glow,
+                                                  const std::string& label, engine::MenuItem::Callback callback) {
+    auto normal = frameSprite(picture);
+    auto selected = frameSprite(picture);
+    addAtCentre(selected.get(), frameSprite(glow));
+    auto item = engine::MenuItemSprite::create(normal, selected, std::move(callback));
+    if (!label.empty()) addAtCentre(item.get(), frameSprite(label));
+    return item;
+}
+
+void loadAtlas(const std::string& plist) { engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist); }
+
+void unloadAtlas(const std::string& plist, const std::string& texture) {
+    engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(plist);
+    engine::TextureCache::getInstance().removeTextureForKey(texture);
+}
+
+}  // namespace overlay

@@ -1,0 +1,163 @@
+#include "tests/screens/OverlayTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/GameData.h"
+#include "data/QBTextManager.h"
+#include "data/SoundEngine.h"
+#include "engine/Director.h"
+#include "engine/EventListener.h"
+#include "engine/HostMethods.h"
+#include "engine/Language.h"
+#include "engine/Paths.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "game/GameBoard.h"
+#include "screens/SceneFlow.h"
+
+namespace overlaytest {
+
+namespace fs = std::filesystem;
+
+void OverlayFixture::SetUp() {
+    EngineFixture::SetUp();
+    log_ = std::make_shared<std::vector<std::string>>();
+    auto log = log_;
+    previousLogSink_ = engine::setLogSink([log](const std::string& line) { log->push_back(line); });
+
+    std::string tmpl = (fs::temp_directory_path() / "tarrow-overlay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+
+    engine::setResourceRootOverride(TARROW_BINARY_DIR "/resources");
+    engine::setLanguageOverride("en");
+    QBTextManager::releaseInstance();
+
+    store_ = std::make_unique<engine::SettingsStore>(dir_ + "/settings.sqlite3");
+    GameData::releaseInstance();
+    GameData::setStore(store_.get());
+
+    audio_ = std::make_shared<engine::RecordingAudioEngine>();
+    engine::AudioEngine::setInstance(audio_);
+    SoundEngine::releaseInstance();
+    SoundEngine::getInstance();
+
+    hostCalls_ = std::make_shared<std::vector<std::string>>();
+    auto calls = hostCalls_;
+    observerId_ = engine::HostMethods::getInstance().addCallObserver(
+        [calls](const engine::HostCallRecord& call) { calls->push_back(engine::describeHostCall(call)); });
+
+    resumes_ = std::make_shared<int>(0);
+    restarts_ = std::make_shared<int>(0);
+    below_ = std::make_shared<int>(0);
+    auto resumes = resumes_, restarts = restarts_;
+    SceneFlow::Hooks hooks;
+    hooks.makeGameScene = [] {
+        auto s = engine::Scene::create();
+        s->setName("GameScene");
+        return s;
+    };
+    hooks.makeMenuScene = [] {
+        auto s = engine::Scene::create();
+        s->setName("MenuScene");
+        return s;
+    };
+    hooks.resumeGame = [resumes] { ++*resumes; };
+    hooks.restartGame = [restarts] { ++*restarts; };
+    SceneFlow::setHooks(std::move(hooks));
+    clearRecords();
+}
+
+void OverlayFixture::TearDown() {
+    belowNode_.reset();
+    EngineFixture::TearDown();
+    GameBoard::releaseInstance();
+    SceneFlow::setHooks({});
+    engine::HostMethods::getInstance().removeCallObserver(observerId_);
+    SoundEngine::releaseInstance();
+    engine::AudioEngine::setInstance(nullptr);
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    GameData::releaseInstance();
+    GameData::setStore(nullptr);
+    store_.reset();
+    QBTextManager::releaseInstance();
+    engine::setLanguageOverride("");
+    engine::setResourceRootOverride("");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    engine::setLogSink(previousLogSink_);
+}
+
+void OverlayFixture::setSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue) {
+    GameData* data = GameData::getInstance();
+    data->setPlayerTypeOnBoard(GAME_COLOR_GREEN, green);
+    data->setPlayerTypeOnBoard(GAME_COLOR_RED, red);
+    data->setPlayerTypeOnBoard(GAME_COLOR_YELLOW, yellow);
+    data->setPlayerTypeOnBoard(GAME_COLOR_BLUE, blue);
+}
+
+std::vector<PlayerType> OverlayFixture::storedSeats() {
+    std::vector<PlayerType> seats;
+    for (int c = 0; c < kColorCount; ++c) seats.push_back(GameData::getInstance()->getPlayerTypeOnBoard(c));
+    return seats;
+}
+
+void OverlayFixture::reloadGameData() {
+    GameData::releaseInstance();
+    GameData::getInstance();
+}
+
+int OverlayFixture::hostCallCount(const std::string& method) const {
+    int n = 0;
+    const std::string prefix = "host " + method;
+    for (const auto& line : *hostCalls_) {
+        n += line == prefix || line.rfind(prefix + " ", 0) == 0;
+    }
+    return n;
+}
+
+void OverlayFixture::clearRecords() {
+    audio_->clearCalls();
+    hostCalls_->clear();
+}
+
+std::string OverlayFixture::runningSceneName() const {
+    engine::Scene* s = director()->getRunningScene();
+    return s ? s->getName() : "(none)";
+}
+
+engine::Vec2 OverlayFixture::worldCentre(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+}
+
+void OverlayFixture::tapNode(const engine::Node* node) {
+    const engine::Vec2 p = worldCentre(node);
+    engine().tap(p.x, p.y);
+}
+
+void OverlayFixture::loadGameSceneAtlases() {
+    for (const char* atlas : {"res/game.plist", "res/prompt.plist", "res/pause.plist"}) {
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas)) << atlas;
+    }
+}
+
+void OverlayFixture::addTouchCounterBelow() {
+    belowNode_ = engine::Node::create();
+    belowNode_->setContentSize(director()->getWinSize());
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    auto below = below_;
+    listener->onTouchBegan = [below](engine::Touch*, engine::Event*) {
+        ++*below;
+        return true;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, belowNode_.get());
+    scene()->addChild(belowNode_, -10);
+}
+
+std::string OverlayFixture::text(const char* name) { return QBTextManager::getInstance()->getStringByName(name); }
+
+}  // namespace overlaytest

@@ -1,0 +1,81 @@
+// Fixture for the overlay screens: the headless engine with a running scene, the generated
+// resources of the build (real atlases, panels, texts and font), and recorders for everything
+// the screens reach outside themselves:
+// - a settings store in a temporary directory, made the GameData store;
+// - a recording audio engine (the sounds played);
+// - a host-call observer (toasts, interstitials);
+// - scene-flow hooks that build plain scenes named "GameScene" / "MenuScene" and count the
+//   game-screen requests (resume, restart).
+// Language English unless a test sets another before building a screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/GameTypes.h"
+#include "engine/AudioEngine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/SettingsStore.h"
+#include "tests/support/EngineFixture.h"
+
+namespace overlaytest {
+
+class OverlayFixture : public testsupport::EngineFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Seat types of green, red, yellow and blue in GameData.
+    static void setSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue);
+    static std::vector<PlayerType> storedSeats();
+    // Makes GameData read the store again (what a new launch would see).
+    void reloadGameData();
+
+    // Effects played since the last clearRecords().
+    std::vector<std::string> sounds() const { return audio_->effectPaths(); }
+    // Host calls since the last clearRecords(), as `host <method> "<arg>"` lines.
+    const std::vector<std::string>& hostCalls() const { return *hostCalls_; }
+    int hostCallCount(const std::string& method) const;
+    void clearRecords();
+    // Engine log lines (kept off the console).
+    const std::vector<std::string>& logLines() const { return *log_; }
+
+    // Game-screen requests seen by the scene-flow hooks.
+    int resumeRequests() const { return *resumes_; }
+    int restartRequests() const { return *restarts_; }
+    // Name of the running scene ("GameScene", "MenuScene" from the hooks; "" for the start scene).
+    std::string runningSceneName() const;
+
+    // Taps the centre of `node` (two frames).
+    void tapNode(const engine::Node* node);
+    static engine::Vec2 worldCentre(const engine::Node* node);
+    // Whole frames of 0.02 s for `seconds`.
+    void run(float seconds) { engine().stepFor(seconds); }
+
+    // Loads the game scene's atlases into the cache (what a running game scene holds).
+    static void loadGameSceneAtlases();
+
+    // A node below everything in the scene that claims every touch reaching it, counting them.
+    int touchesBelow() const { return *below_; }
+    void addTouchCounterBelow();
+
+    // Text of a name in the English text file.
+    static std::string text(const char* name);
+
+private:
+    std::string dir_;
+    std::unique_ptr<engine::SettingsStore> store_;
+    std::shared_ptr<engine::RecordingAudioEngine> audio_;
+    std::shared_ptr<std::vector<std::string>> hostCalls_;
+    std::shared_ptr<std::vector<std::string>> log_;
+    std::shared_ptr<int> resumes_, restarts_, below_;
+    engine::RefPtr<engine::Node> belowNode_;
+    int observerId_ = 0;
+    engine::LogSink previousLogSink_;
+};
+
+}  // namespace overlaytest
