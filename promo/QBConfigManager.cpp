@@ -66,7 +66,9 @@ std::string forLog(const std::string& text) {
 // Why a response is not used, for the log.
 std::string failureText(const engine::HttpResponse& r) {
     std::string why = r.errorText.empty() ? "failed" : r.errorText;
-    if (r.statusCode != 0) why += " (status " + std::to_string(r.statusCode) + ")";
+    if (r.statusCode != 0 && why.find(std::to_string(r.statusCode)) == std::string::npos) {
+        why += " (status " + std::to_string(r.statusCode) + ")";
+    }
     return why;
 }
 
