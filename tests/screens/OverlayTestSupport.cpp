@@ -124,6 +124,19 @@ void OverlayFixture::clearRecords() {
     hostCalls_->clear();
 }
 
+std::vector<std::string> OverlayFixture::resourceProblems() const {
+    std::vector<std::string> out;
+    for (const auto& line : *log_) {
+        for (const char* source : {"Sprite", "Texture", "Label", "font", "text '", "picture"}) {
+            if (line.find(source) != std::string::npos) {
+                out.push_back(line);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 std::string OverlayFixture::runningSceneName() const {
     engine::Scene* s = director()->getRunningScene();
     return s ? s->getName() : "(none)";

@@ -43,6 +43,8 @@ protected:
     void clearRecords();
     // Engine log lines (kept off the console).
     const std::vector<std::string>& logLines() const { return *log_; }
+    // The log lines about pictures, atlases, fonts or text names that could not be found or used.
+    std::vector<std::string> resourceProblems() const;
 
     // Game-screen requests seen by the scene-flow hooks.
     int resumeRequests() const { return *resumes_; }

@@ -340,7 +340,7 @@ TEST_F(SettingLayerTest, LoadsItsAtlasWhileItLives) {
     EXPECT_FALSE(frames.hasSpriteFrame("fly_135.png"));
     EXPECT_FALSE(engine::TextureCache::getInstance().getTextureForKey(SettingLayer::kAtlasTexture));
     // Every picture, text and font the screen asked for was there: nothing was logged.
-    EXPECT_EQ(logLines(), std::vector<std::string>{});
+    EXPECT_EQ(resourceProblems(), std::vector<std::string>{});
 }
 
 }  // namespace
