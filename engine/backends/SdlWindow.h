@@ -32,7 +32,8 @@ public:
     };
 
     // Opens the window; null when there is no display to open it on or SDL refuses, with SDL's
-    // reason in `error` (when given).
+    // reason in `error` (when given). SDL's "dummy" and "offscreen" video drivers, which show
+    // nothing, are used only when SDL_VIDEODRIVER names them (tests); otherwise they mean no display.
     static std::unique_ptr<SdlWindow> open(const Config& config, std::string* error);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;

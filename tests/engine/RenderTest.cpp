@@ -14,9 +14,12 @@
 #include "EngineTestSupport.h"
 #include "engine/Director.h"
 #include "engine/Headless.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 
 using namespace engine;
@@ -499,6 +502,111 @@ TEST_F(RenderTest, TurnedColourLayersAreFilledWhereTheyLand) {
     EXPECT_TRUE(pixelNear(*target, 48, 50, kBlack));
     EXPECT_EQ(target->context().lastFrameStats().fills, 0);
     EXPECT_EQ(target->context().lastFrameStats().geometryQuads, 1);
+}
+
+TEST_F(RenderTest, SpritesShowTheirFrameOfTheAtlas) {
+    // Atlas 30 x 10: red, green, blue squares of 10; the sprite shows the green one, doubled.
+    auto atlas = paintedTexture(30, 10, [](int x, int) { return x < 10 ? kRed : x < 20 ? kGreen : kBlue; });
+    auto sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(atlas, Rect(10, 0, 10, 10)));
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(50, 50);
+    sprite->setScale(2);  // columns 40..59, rows 40..59
+    root->addChild(sprite);
+    render();
+    EXPECT_TRUE(pixelNear(*target, 41, 41, kGreen));
+    EXPECT_TRUE(pixelNear(*target, 58, 58, kGreen));
+    EXPECT_TRUE(pixelNear(*target, 38, 50, kBlack));
+    EXPECT_TRUE(pixelNear(*target, 61, 50, kBlack));
+}
+
+// The box around the pixels brighter than half in the picture, as {left, top, right, bottom}.
+struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool any() const { return right >= 0; }
+};
+
+Ink inkBox(const OffscreenRenderer& r) {
+    Ink ink;
+    for (int y = 0; y < r.height(); ++y) {
+        for (int x = 0; x < r.width(); ++x) {
+            if (r.pixel(x, y).r < 128) continue;
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+const char* const kFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+TEST(LabelRenderTest, TheTextIsDrawnInsideTheLabelsBox) {
+    auto target = OffscreenRenderer::create(200, 100);
+    ASSERT_TRUE(target);
+    const Size design(200, 100);
+    auto root = Node::create();
+    auto label = Label::createWithTTF("Tarrow 棋", kFont, 24);
+    ASSERT_TRUE(label);
+    if (!label->hasFont()) GTEST_SKIP() << "font not installed: " << kFont;
+    root->addChild(label);
+    struct Case {
+        Vec2 anchor, position;
+    };
+    const Case cases[] = {{{0.5f, 0.5f}, {100, 50}}, {{0, 0}, {5, 5}}, {{1, 1}, {195, 95}}};
+    for (const Case& c : cases) {
+        label->setAnchorPoint(c.anchor);
+        label->setPosition(c.position);
+        target->render(*root, design);
+        SCOPED_TRACE(::testing::Message() << "anchor " << c.anchor.x << "," << c.anchor.y);
+        Rect box = label->getBoundingBox();  // design units = pixels here, y up
+        const int left = static_cast<int>(box.getMinX()), right = static_cast<int>(box.getMaxX());
+        const int top = 100 - static_cast<int>(box.getMaxY()), bottom = 100 - static_cast<int>(box.getMinY());
+        Ink ink = inkBox(*target);
+        ASSERT_TRUE(ink.any());
+        EXPECT_GE(ink.left, left - 1);
+        EXPECT_LE(ink.right, right);
+        EXPECT_GE(ink.top, top - 1);
+        EXPECT_LE(ink.bottom, bottom);
+        EXPECT_GE(ink.right - ink.left, 0.8 * box.size.width) << "the text fills its box across";
+        EXPECT_GE(ink.bottom - ink.top, 0.5 * box.size.height);
+    }
+}
+
+TEST(LabelRenderTest, AlignmentPlacesTheTextWithinItsDimensions) {
+    auto target = OffscreenRenderer::create(200, 100);
+    ASSERT_TRUE(target);
+    auto root = Node::create();
+    auto label = Label::createWithTTF("Hi", kFont, 30, Size(180, 80), TextHAlignment::LEFT, TextVAlignment::TOP);
+    ASSERT_TRUE(label);
+    if (!label->hasFont()) GTEST_SKIP() << "font not installed: " << kFont;
+    label->setPosition(100, 50);  // the box spans columns 10..189, rows 10..89
+    root->addChild(label);
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+        int minCentre, maxCentre;  // where the middle of the ink may be across
+        bool nearTop;
+    };
+    const Case cases[] = {
+        {TextHAlignment::LEFT, TextVAlignment::TOP, 10, 45, true},
+        {TextHAlignment::RIGHT, TextVAlignment::TOP, 155, 189, true},
+        {TextHAlignment::CENTER, TextVAlignment::BOTTOM, 92, 108, false},
+    };
+    for (const Case& c : cases) {
+        label->setAlignment(c.h, c.v);
+        target->render(*root, Size(200, 100));
+        Ink ink = inkBox(*target);
+        SCOPED_TRACE(::testing::Message() << "alignment " << static_cast<int>(c.h) << "," << static_cast<int>(c.v));
+        ASSERT_TRUE(ink.any());
+        EXPECT_GE(ink.left, 10);
+        EXPECT_LE(ink.right, 189);
+        EXPECT_GE((ink.left + ink.right) / 2, c.minCentre);
+        EXPECT_LE((ink.left + ink.right) / 2, c.maxCentre);
+        if (c.nearTop) {
+            EXPECT_LT(ink.top, 30);
+        } else {
+            EXPECT_GT(ink.bottom, 70);
+        }
+    }
 }
 
 TEST(ScreenshotTest, TheRunningSceneIsWrittenAsPng) {

@@ -408,4 +408,25 @@ TEST(WindowOpenTest, WithoutADisplayThereIsNoWindowAndAReason) {
     EXPECT_EQ(Director::getInstance()->getRenderContext(), nullptr);
 }
 
+TEST(WindowOpenTest, DriversThatShowNothingCountOnlyWhenAskedFor) {
+    enginetest::ScopedEnv env;
+    env.set("SDL_VIDEODRIVER", nullptr);
+    env.set("DISPLAY", nullptr);
+    env.set("WAYLAND_DISPLAY", nullptr);
+    std::string error;
+    auto window = SdlWindow::open(SdlWindow::Config{}, &error);
+    if (window) {
+        // A machine with a console display may still open one (KMSDRM); never a hidden one.
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        EXPECT_NE(driver, "offscreen");
+        EXPECT_NE(driver, "dummy");
+    } else {
+        EXPECT_FALSE(error.empty());
+    }
+    window.reset();
+    env.set("SDL_VIDEODRIVER", "offscreen");
+    window = SdlWindow::open(SdlWindow::Config{}, &error);
+    EXPECT_TRUE(window) << "named on purpose: " << error;
+}
+
 }  // namespace
