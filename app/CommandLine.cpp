@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/HostWebUrl.h"
+
 #include <cctype>
 #include <functional>
 #include <map>
@@ -50,6 +52,15 @@ bool parseWhole(const std::string& v, unsigned long long low, unsigned long long
     return n >= low && n <= high;
 }
 
+// A channel name: 1 to 64 letters, digits, '_', '-' or '.'.
+bool isChannelId(const std::string& v) {
+    if (v.empty() || v.size() > 64) return false;
+    for (char c : v) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    }
+    return true;
+}
+
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"--data-dir", "DIR", "where settings and the saved game are kept",
@@ -74,6 +85,12 @@ const std::vector<OptionSpec>& optionTable() {
              o.simulateGames = static_cast<int>(n);
              return true;
          }},
+        {"--channel", "ID", "the distribution channel the host reports (default: none, the game's own)",
+         [](Options& o, const std::string& v) { o.channelId = v; return isChannelId(v); }},
+        {"--store-url", "URL", "the store page that Rate opens (http or https; default: the build setting)",
+         [](Options& o, const std::string& v) { o.storeUrl = v; return checkWebUrl(v).allowed; }},
+        {"--config-url", "URL", "the remote configuration address (http or https; default: the build setting)",
+         [](Options& o, const std::string& v) { o.configUrl = v; return checkWebUrl(v).allowed; }},
         {"--help", nullptr, "print this list and exit",
          [](Options& o, const std::string&) { o.help = true; return true; }},
         {"--version", nullptr, "print the version and exit",

@@ -14,6 +14,9 @@ struct Options {
     int windowHeight = 0;
     std::optional<uint32_t> seed;  // --seed N: the die's generator seed (default: the clock)
     int simulateGames = 0;         // --simulate N: play N computer games headless and exit
+    std::optional<std::string> channelId;  // --channel ID: the distribution channel the host reports
+    std::string storeUrl;          // --store-url URL: the store page the host's Rate opens
+    std::string configUrl;         // --config-url URL: the remote configuration address
     bool help = false;     // --help
     bool version = false;  // --version
 };
