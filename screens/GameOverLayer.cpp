@@ -7,6 +7,7 @@
 #include "data/SoundEngine.h"
 #include "game/GameBoard.h"
 #include "host/calls/PlatformHandler.h"
+#include "promo/QBConfigManager.h"
 #include "screens/OverlayParts.h"
 #include "screens/PromptDialog.h"
 #include "screens/SceneFlow.h"
@@ -43,6 +44,8 @@ bool GameOverLayer::init() {
          engine::RichElementCustomNode::create(1, engine::Color3B::WHITE, 255, plane),
          prompt::messageText(2, texts->getStringByName("result_win"))});
 
+    // The end-of-game promotion check, then the host's interstitial, in this order.
+    if (QBConfigManager* config = QBConfigManager::getInstance()) config->gameOverAndCheck();
     PlatformHandler::showInterstitial();
 
     setTag(kKeyBackTag);

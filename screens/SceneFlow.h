@@ -22,7 +22,9 @@ void resumeGame();
 // The game screen rebuilds the board for another game with the same seats.
 void restartGame();
 
-// Until the scenes are wired in: the builders and game-screen calls used by the functions above.
+// The scene builders and game-screen calls the functions above use. GameApp installs the real
+// ones at start-up; tests install their own. A builder that is missing or gives nothing leaves the
+// running scene as it is (logged); a missing call does nothing.
 struct Hooks {
     std::function<engine::RefPtr<engine::Scene>()> makeGameScene;
     std::function<engine::RefPtr<engine::Scene>()> makeMenuScene;

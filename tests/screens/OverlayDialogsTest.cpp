@@ -13,6 +13,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "game/GameBoard.h"
+#include "promo/QBConfigManager.h"
 #include "screens/GameOverLayer.h"
 #include "screens/GameTipsLayer.h"
 #include "screens/KeyBackListener.h"
@@ -174,10 +175,12 @@ INSTANTIATE_TEST_SUITE_P(Winners, WinnerTest,
                                            WinnerCase{GAME_COLOR_BLUE, 3, "game_plane_3_3.png"},
                                            WinnerCase{GAME_COLOR_YELLOW, 1, "game_plane_2_1.png"}));
 
-TEST_F(DialogTest, GameOverAsksTheHostForAnInterstitialWhenBuilt) {
+TEST_F(DialogTest, GameOverCountsTheGameForThePromptsAndAsksForAnInterstitialWhenBuilt) {
     loadGameSceneAtlases();
+    const int32_t gamesBefore = QBConfigManager::getInstance()->getGameCount();
     auto over = GameOverLayer::create(GAME_COLOR_RED);
     ASSERT_TRUE(over);
+    EXPECT_EQ(QBConfigManager::getInstance()->getGameCount(), gamesBefore + 1);
     EXPECT_EQ(hostCallCount("showInterstitial"), 1);
     EXPECT_EQ(over->getTag(), kKeyBackTag);
 }

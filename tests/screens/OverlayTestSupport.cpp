@@ -15,6 +15,8 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "game/GameBoard.h"
+#include "promo/PromoStore.h"
+#include "promo/QBConfigManager.h"
 #include "screens/SceneFlow.h"
 
 namespace overlaytest {
@@ -38,6 +40,8 @@ void OverlayFixture::SetUp() {
     store_ = std::make_unique<engine::SettingsStore>(dir_ + "/settings.sqlite3");
     GameData::releaseInstance();
     GameData::setStore(store_.get());
+    QBConfigManager::releaseInstance();
+    setPromoStore(store_.get());
 
     audio_ = std::make_shared<engine::RecordingAudioEngine>();
     engine::AudioEngine::setInstance(audio_);
@@ -82,6 +86,8 @@ void OverlayFixture::TearDown() {
     engine::TextureCache::getInstance().removeAllTextures();
     GameData::releaseInstance();
     GameData::setStore(nullptr);
+    QBConfigManager::releaseInstance();
+    setPromoStore(nullptr);
     store_.reset();
     QBTextManager::releaseInstance();
     engine::setLanguageOverride("");

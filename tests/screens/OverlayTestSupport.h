@@ -1,7 +1,7 @@
 // Fixture for the overlay screens: the headless engine with a running scene, the generated
 // resources of the build (real atlases, panels, texts and font), and recorders for everything
 // the screens reach outside themselves:
-// - a settings store in a temporary directory, made the GameData store;
+// - a settings store in a temporary directory, made the GameData and promotion store;
 // - a recording audio engine (the sounds played);
 // - a host-call observer (toasts, interstitials);
 // - scene-flow hooks that build plain scenes named "GameScene" / "MenuScene" and count the
