@@ -5,6 +5,7 @@
 
 #include "BuildConfig.h"
 #include "app/CommandLine.h"
+#include "app/DesktopHost.h"
 #include "engine/Language.h"
 #include "engine/Paths.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     if (!options.lang.empty()) engine::setLanguageOverride(options.lang);
     if (!options.dataDir.empty()) engine::setDataDirOverride(options.dataDir);
     if (!options.resDir.empty()) engine::setResourceRootOverride(options.resDir);
+    registerDesktopHost(options);  // the host's dialogs, toasts and answers, in window and headless runs
     std::puts("tarrow: the game is not built yet; there is nothing to run yet (try make test).");
     return 0;
 }
