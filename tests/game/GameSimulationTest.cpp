@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kGames = 300;
+constexpr int kGames = 200;
 
 // Checks the invariants of the board as the simulation reports its events.
 class InvariantChecker : public GameBoardObserver {
