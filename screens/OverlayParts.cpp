@@ -26,11 +26,6 @@ void popIn(engine::Node* panel) {
     panel->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPopInDuration, 1.0f)));
 }
 
-engine::RefPtr<engine::Sprite> frameSprite(const std::string& frameName) {
-    if (auto sprite = engine::Sprite::createWithSpriteFrameName(frameName)) return sprite;
-    return engine::Sprite::create();
-}
-
 engine::Node* addAtCentre(engine::Node* parent, const engine::RefPtr<engine::Node>& child) {
     const engine::Size s = parent->getContentSize();
     child->setPosition(s.width / 2, s.height / 2);
@@ -40,11 +35,8 @@ engine::Node* addAtCentre(engine::Node* parent, const engine::RefPtr<engine::Nod
 
 engine::RefPtr<engine::MenuItemSprite> glowButton(const std::string& picture, const std::string& glow,
                                                   const std::string& label, engine::MenuItem::Callback callback) {
-    auto normal = frameSprite(picture);
-    auto selected = frameSprite(picture);
-    addAtCentre(selected.get(), frameSprite(glow));
-    auto item = engine::MenuItemSprite::create(normal, selected, std::move(callback));
-    if (!label.empty()) addAtCentre(item.get(), frameSprite(label));
+    auto item = screenparts::glowItem(picture, glow, std::move(callback));
+    if (item && !label.empty()) addAtCentre(item.get(), frameSprite(label));
     return item;
 }
 

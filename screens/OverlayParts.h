@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "screens/ScreenParts.h"
 
 namespace overlay {
 
@@ -27,14 +28,14 @@ void swallowAllTouches(engine::Node* layer);
 void popIn(engine::Node* panel);
 
 // A sprite of the cached frame `frameName`; a missing frame is logged and gives an empty sprite
-// (size 0), so a screen still builds without it.
-engine::RefPtr<engine::Sprite> frameSprite(const std::string& frameName);
+// (size 0), so a screen still builds without it (the menu and game screens' builder).
+using screenparts::frameSprite;
 // Adds `child` at the centre of `parent`'s content and returns it.
 engine::Node* addAtCentre(engine::Node* parent, const engine::RefPtr<engine::Node>& child);
 
-// A plain sprite menu item: the normal look is the frame `picture`, the selected look the same
-// picture with the frame `glow` at its centre; with a non-empty `label` a sprite of that frame is
-// put at the item's centre. Never null.
+// screenparts::glowItem (normal look the frame `picture`, selected look the same picture with the
+// frame `glow` at its centre) with, for a non-empty `label`, a sprite of that frame put at the
+// item's centre.
 engine::RefPtr<engine::MenuItemSprite> glowButton(const std::string& picture, const std::string& glow,
                                                   const std::string& label, engine::MenuItem::Callback callback);
 
