@@ -468,8 +468,9 @@ TEST_F(ConfigManagerTest, PicturesAreDownloadedOnceEvenWhenListedTwice) {
     EXPECT_EQ(dataFiles(), (std::vector<std::string>{"qb_ad_imgs/a.png", "qb_ad_imgs/b.png", "qb_ad_imgs/c.png"}));
     std::ifstream in(cacheDir() + "c.png", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c);
-    // The button ads became ready as their pictures arrived.
-    EXPECT_TRUE(QBBtnAdManager::getInstance()->getAdList()[0]->getIsAdReady());
+    // A button ad became current as its pictures arrived (which one depends on the arrival order).
+    QBBtnAdManager* buttons = QBBtnAdManager::getInstance();
+    EXPECT_TRUE(buttons->getAdList()[buttons->getAdIndex()]->getIsAdReady());
 
     // The next launch finds them cached: nothing is requested and the first button ad is ready at once.
     restart();
