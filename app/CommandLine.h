@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::string> channelId;  // --channel ID: the distribution channel the host reports
     std::string storeUrl;          // --store-url URL: the store page the host's Rate opens
     std::string configUrl;         // --config-url URL: the remote configuration address
+    bool headless = false;         // --headless: no window, no sound device
+    std::string scriptFile;        // --script FILE: play the commands of FILE, then end
     bool help = false;     // --help
     bool version = false;  // --version
 };

@@ -1,13 +1,17 @@
 // tarrow: the aeroplane race. Reads the command line and starts the game.
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "BuildConfig.h"
 #include "app/CommandLine.h"
 #include "app/DesktopHost.h"
+#include "app/Run.h"
+#include "app/Simulate.h"
 #include "engine/Language.h"
 #include "engine/Paths.h"
+#include "promo/QBConfigManager.h"
 
 int main(int argc, char** argv) {
     ParseResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -27,7 +31,11 @@ int main(int argc, char** argv) {
     if (!options.lang.empty()) engine::setLanguageOverride(options.lang);
     if (!options.dataDir.empty()) engine::setDataDirOverride(options.dataDir);
     if (!options.resDir.empty()) engine::setResourceRootOverride(options.resDir);
+    if (!options.configUrl.empty()) QBConfigManager::setConfigUrlOverride(options.configUrl);
+    if (options.simulateGames > 0) {
+        return runSimulation(options.simulateGames, options.seed.value_or(static_cast<uint32_t>(std::time(nullptr))),
+                             stdout);
+    }
     registerDesktopHost(options);  // the host's dialogs, toasts and answers, in window and headless runs
-    std::puts("tarrow: the game is not built yet; there is nothing to run yet (try make test).");
-    return 0;
+    return runGame(options);
 }

@@ -1,0 +1,175 @@
+#include "app/Run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "app/LoggingAudioEngine.h"
+#include "app/Script.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/HostMethods.h"
+#include "engine/Log.h"
+#include "engine/backends/DesktopLoop.h"
+#include "engine/backends/FramePacer.h"
+#include "engine/backends/MixerAudioEngine.h"
+#include "engine/backends/OffscreenRenderer.h"
+#include "screens/GameApp.h"
+
+namespace {
+
+// Size of the pictures `shot` writes in a headless run without --window: half the design size.
+constexpr int kDefaultShotWidth = 375;
+constexpr int kDefaultShotHeight = 667;
+
+// Reads the whole script file; false (with the reason in `error`) when it cannot be read.
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+// Writes every host call to the log for as long as it lives.
+class HostCallLog {
+public:
+    HostCallLog() {
+        id_ = engine::HostMethods::getInstance().addCallObserver(
+            [](const engine::HostCallRecord& call) { engine::logLine(engine::describeHostCall(call)); });
+    }
+    ~HostCallLog() { engine::HostMethods::getInstance().removeCallObserver(id_); }
+    HostCallLog(const HostCallLog&) = delete;
+    HostCallLog& operator=(const HostCallLog&) = delete;
+
+private:
+    int id_ = 0;
+};
+
+// Draws the running scene into a PNG for `shot`, with one offscreen renderer kept for the run.
+class ShotWriter {
+public:
+    ShotWriter(int width, int height) : width_(width), height_(height) {}
+    bool write(const std::string& path) {
+        if (!renderer_) renderer_ = engine::OffscreenRenderer::create(width_, height_);
+        if (!renderer_) return false;
+        renderer_->render(*engine::Director::getInstance());
+        return renderer_->savePng(path);
+    }
+
+private:
+    int width_;
+    int height_;
+    std::unique_ptr<engine::OffscreenRenderer> renderer_;
+};
+
+// Frames in real time until the Director ends (a headless run without a script).
+void runRealTime() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::FramePacer pacer(director->getAnimationInterval());
+    const auto start = std::chrono::steady_clock::now();
+    auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    while (!director->isEnded()) {
+        const double wait = pacer.waitTime(now());
+        if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            continue;
+        }
+        director->mainLoop(pacer.beginFrame(now()));
+    }
+}
+
+}  // namespace
+
+int runGame(const Options& options) {
+    // The script is read and checked before anything starts.
+    ScriptParseResult script;
+    const bool scripted = !options.scriptFile.empty();
+    if (scripted) {
+        std::string text, error;
+        if (!readFile(options.scriptFile, text, error)) {
+            std::fprintf(stderr, "tarrow: %s\n", error.c_str());
+            return 2;
+        }
+        script = parseScript(text);
+        if (script.errorLine > 0) {
+            std::fprintf(stderr, "tarrow: %s:%d: %s\n", options.scriptFile.c_str(), script.errorLine,
+                         script.error.c_str());
+            return 2;
+        }
+    }
+
+    HostCallLog hostLog;
+    std::shared_ptr<engine::AudioEngine> device;
+    if (!options.headless) device = engine::MixerAudioEngine::open();
+    if (!device) device = std::make_shared<engine::RecordingAudioEngine>();
+    engine::AudioEngine::setInstance(std::make_shared<LoggingAudioEngine>(device));
+
+    // The window is the application's view: GameApp asks for it at start (window runs only).
+    std::unique_ptr<engine::DesktopLoop> desktop;
+    std::string windowError;
+    GameApp::Config config;
+    config.seed = options.seed;
+    if (!options.headless) {
+        config.makeView = [&](const std::string& title, const GameApp::ViewAttributes&) {
+            engine::DesktopLoop::Config loop;
+            loop.window.title = title;
+            loop.window.width = options.windowWidth;
+            loop.window.height = options.windowHeight;
+            loop.openAudio = false;  // the logged audio above is already installed
+            desktop = engine::DesktopLoop::open(loop, &windowError);
+            return desktop != nullptr;
+        };
+    }
+    GameApp app(config);
+    bool started = app.applicationDidFinishLaunching();
+    if (!options.headless && !desktop) {
+        std::fprintf(stderr, "tarrow: no display to open a window on (%s); try --headless\n", windowError.c_str());
+        started = false;
+    }
+    if (!started) {
+        engine::Director::getInstance()->end();
+        engine::AudioEngine::setInstance(nullptr);
+        return 1;
+    }
+
+    int status = 0;
+    engine::Director* director = engine::Director::getInstance();
+    if (!scripted) {
+        if (desktop) {
+            desktop->setLifecycle(&app);
+            status = desktop->run();
+        } else {
+            runRealTime();
+        }
+    } else {
+        ShotWriter shots(options.windowWidth > 0 ? options.windowWidth : kDefaultShotWidth,
+                         options.windowHeight > 0 ? options.windowHeight : kDefaultShotHeight);
+        ScriptBackend backend;
+        backend.frameInterval = director->getAnimationInterval();
+        if (desktop) {
+            desktop->setLifecycle(&app);
+            backend.frame = [&](float dt) {
+                if (!desktop->pumpEvents()) director->end();
+                desktop->runFrame(dt);
+            };
+        } else {
+            backend.frame = [director](float dt) { director->mainLoop(dt); };
+        }
+        backend.shot = [&shots](const std::string& path) { return shots.write(path); };
+        status = runScript(script.commands, backend);
+    }
+    director->end();
+    desktop.reset();
+    engine::AudioEngine::setInstance(nullptr);
+    return status;
+}

@@ -1,0 +1,57 @@
+// Scripts: a file of commands, one a line, that drives the game as a player would, on the
+// virtual clock at full speed (no real waiting, except `sync`).
+//
+//   # comment                  ignored, as are empty lines
+//   wait S                     advance S seconds of game time, in frames of the frame interval
+//   tap X Y                    touch down, then up, at design coordinates (750 x 1334, origin at
+//                              the lower left, y up): two frames
+//   press X Y / move X Y / release X Y    one touch in steps (a swipe), one frame each
+//   key back                   the back key pressed and released, one frame
+//   shot FILE.png              write the current picture to a PNG file (relative to the working
+//                              directory)
+//   sync                       wait in real time (at most 20 s) until no HTTP request is in flight,
+//                              delivering completions as they arrive, then run one frame
+//   quit                       end the run (the end of the file does the same)
+//
+// The whole file is read before anything runs: a line that cannot be understood is reported
+// with its line number and nothing runs.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, Press, Move, Release, KeyBack, Shot, Sync, Quit };
+    Kind kind = Kind::Wait;
+    int line = 0;         // line number in the file, from 1
+    double seconds = 0;   // Wait
+    float x = 0, y = 0;   // Tap, Press, Move, Release
+    std::string path;     // Shot
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;
+    int errorLine = 0;  // 0 when every line was understood
+    std::string error;  // what is wrong with that line
+};
+
+// Reads a script text. Stops at the first line that cannot be understood.
+ScriptParseResult parseScript(const std::string& text);
+
+// What the runner needs from the backend it drives.
+struct ScriptBackend {
+    // Runs one frame of `dt` seconds (input posted before it is delivered in it).
+    std::function<void(float dt)> frame;
+    // Writes the current picture to `path`; false when that failed.
+    std::function<bool(const std::string& path)> shot;
+    // Seconds per frame.
+    float frameInterval = 0.02f;
+    // Longest real-time wait of `sync`.
+    double syncLimitSeconds = 20;
+};
+
+// Runs the commands; returns the process exit status: 0 when the script ran to its end or to
+// `quit`, 1 when a command failed (a shot that could not be written; logged with the line number).
+int runScript(const std::vector<ScriptCommand>& commands, const ScriptBackend& backend);

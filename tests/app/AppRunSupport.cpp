@@ -1,0 +1,183 @@
+#include "tests/app/AppRunSupport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "data/GameData.h"
+#include "engine/SettingsStore.h"
+
+extern char** environ;
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string storePath(const std::string& dataDir) { return dataDir + "/settings.sqlite3"; }
+
+}  // namespace
+
+std::string RunResult::logText() const {
+    std::string text;
+    for (const auto& line : log) text += line + "\n";
+    return text;
+}
+
+std::string tarrowBinary() { return std::string(TARROW_BINARY_DIR) + "/app/tarrow"; }
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tarrow-e2e-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) path_ = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+RunResult runProgram(const std::vector<std::string>& args, double limitSeconds) {
+    RunResult result;
+    TempDir io;
+    const std::string outPath = io.path() + "/out.txt";
+    const std::string errPath = io.path() + "/err.txt";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    const std::string binary = tarrowBinary();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "could not start " << binary;
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    int status = 0;
+    bool ended = false;
+    while (!ended) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            ended = true;
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "tarrow did not end within " << limitSeconds << " s";
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (ended && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (ended && WIFSIGNALED(status)) ADD_FAILURE() << "tarrow died of signal " << WTERMSIG(status);
+    result.out = readWhole(outPath);
+    result.log = splitLines(readWhole(errPath));
+    return result;
+}
+
+RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra,
+                    double limitSeconds) {
+    TempDir scriptDir;
+    const std::string scriptPath = scriptDir.path() + "/run.script";
+    std::ofstream(scriptPath) << script;
+    std::vector<std::string> args = {"--headless", "--data-dir", dataDir, "--script", scriptPath};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runProgram(args, limitSeconds);
+}
+
+int find(const std::vector<std::string>& log, const std::string& line, int from) {
+    for (int i = std::max(from, 0); i < static_cast<int>(log.size()); ++i) {
+        if (log[i] == line) return i;
+    }
+    return -1;
+}
+
+int count(const std::vector<std::string>& log, const std::string& line) { return countBetween(log, line, 0, -1); }
+
+int countBetween(const std::vector<std::string>& log, const std::string& line, int from, int to) {
+    const int end = to < 0 ? static_cast<int>(log.size()) : std::min(to, static_cast<int>(log.size()));
+    int n = 0;
+    for (int i = std::max(from, 0); i < end; ++i) n += log[i] == line ? 1 : 0;
+    return n;
+}
+
+StoredGame StoredGame::read(const std::string& dataDir) {
+    StoredGame game;
+    engine::SettingsStore store(storePath(dataDir));
+    GameData::setStore(&store);
+    GameData* data = GameData::getInstance();
+    game.musicOn = data->getMusicOn();
+    game.effectOn = data->getEffectOn();
+    game.guided = data->getGuided();
+    game.haveInCompleteGame = data->getHaveInCompleteGame();
+    game.flyNumber = data->getFlyNumber();
+    game.planeStyle = data->getPlaneStyle();
+    for (int c = 0; c < kColorCount; ++c) {
+        game.players[c].playerType = data->getPlayerTypeOnBoard(c);
+        for (int p = 0; p < kPlanesPerPlayer; ++p) game.players[c].planes[p] = data->getPlaneStateOfPlayer(c, p);
+    }
+    game.currentColor = data->getGamePlayerIndex();
+    GameData::releaseInstance();
+    GameData::setStore(nullptr);
+    return game;
+}
+
+void StoredGame::write(const std::string& dataDir) const {
+    engine::SettingsStore store(storePath(dataDir));
+    GameData::setStore(&store);
+    GameData* data = GameData::getInstance();
+    data->setMusicOn(musicOn);
+    data->setEffectOn(effectOn);
+    data->setGuided(guided);
+    data->setFlyNumber(flyNumber);
+    data->setPlaneStyle(planeStyle);
+    for (int c = 0; c < kColorCount; ++c) data->setPlayerTypeOnBoard(c, players[c].playerType);
+    if (haveInCompleteGame) {
+        data->saveGameData(std::vector<PlayerGameState>(players.begin(), players.end()));
+    } else {
+        data->clearGameData();  // stores the seats with every aeroplane in its hangar
+    }
+    GameData::releaseInstance();
+    GameData::setStore(nullptr);
+}
+
+std::string tapLine(const float (&where)[2]) {
+    std::ostringstream line;
+    line << "tap " << where[0] << " " << where[1];
+    return line.str();
+}
+
+}  // namespace apptest

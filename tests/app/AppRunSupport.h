@@ -1,0 +1,103 @@
+// Running the real tarrow program from the end-to-end tests.
+//
+// TarrowRun starts the built binary with --headless, a script written to a file and a data
+// directory of its own, waits for it (killing it after a time limit), and keeps its exit status,
+// its standard output and its log (standard error) as lines. The log holds what the player would
+// notice: `scene X` on scene changes, `open X` / `close X` for screens laid over a scene,
+// `host <method> ...` for host calls and `sound <path>` / `music ...` for sounds.
+//
+// StoredGame reads the settings store a run left behind through GameData (as the next launch
+// would read it) and writes one before a run (a crafted saved game).
+//
+// Design coordinates of the buttons the scripts tap are collected in `tap::` (750 x 1334, y up).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data/GameTypes.h"
+
+namespace apptest {
+
+struct RunResult {
+    int status = -1;                // exit status; -1 when it did not end by itself
+    std::vector<std::string> log;   // standard error, one entry per line
+    std::string out;                // standard output
+    std::string logText() const;    // the log joined with line breaks (for failure messages)
+};
+
+// The program under test.
+std::string tarrowBinary();
+
+// A fresh data directory, removed again when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Runs the binary with `args` exactly (no options added); at most `limitSeconds` of real time.
+RunResult runProgram(const std::vector<std::string>& args, double limitSeconds = 60);
+// Runs `--headless --data-dir DIR --script <file holding script>` plus `extra`.
+RunResult runScript(const std::string& dataDir, const std::string& script,
+                    const std::vector<std::string>& extra = {}, double limitSeconds = 60);
+
+// Index of the first log line equal to `line` at or after `from`; -1 when there is none.
+int find(const std::vector<std::string>& log, const std::string& line, int from = 0);
+// Number of log lines equal to `line`.
+int count(const std::vector<std::string>& log, const std::string& line);
+// Number of log lines equal to `line` from index `from` to before `to` (-1: the end).
+int countBetween(const std::vector<std::string>& log, const std::string& line, int from, int to);
+
+// The game data a data directory holds, as GameData reads it at a launch.
+struct StoredGame {
+    bool musicOn = true;
+    bool effectOn = true;
+    bool guided = false;
+    bool haveInCompleteGame = false;
+    FlyNumber flyNumber = 0;
+    PlaneStyle planeStyle = 0;
+    // Seat types and aeroplanes; `current` is written (the side to move) but not read back:
+    // read() gives the side to move as currentColor.
+    std::array<PlayerGameState, kColorCount> players{};
+    int currentColor = 0;  // read(): the first side whose record has the turn (0 when none)
+
+    // Reads the store of `dataDir`.
+    static StoredGame read(const std::string& dataDir);
+    // Writes these settings, the seats and, when haveInCompleteGame is set, the saved game into
+    // `dataDir` (without it every aeroplane is stored in its hangar).
+    void write(const std::string& dataDir) const;
+};
+
+// Button places on the 750 x 1334 design screen, from the screens' layouts.
+namespace tap {
+inline constexpr float kMenuStart[2] = {375, 667};
+inline constexpr float kMenuMusic[2] = {652, 64};
+inline constexpr float kSetupStart[2] = {375, 183};
+inline constexpr float kSetupClose[2] = {630, 1150};
+inline constexpr float kHelpClose[2] = {627, 1109};
+inline constexpr float kGamePause[2] = {112, 1240};
+inline constexpr float kGameHelp[2] = {660, 267};
+inline constexpr float kGameMusic[2] = {660, 1240};
+inline constexpr float kDie[2] = {375, 302};
+inline constexpr float kPauseHome[2] = {375, 477};
+inline constexpr float kPauseRestart[2] = {375, 629};
+inline constexpr float kPauseContinue[2] = {375, 781};
+// The two buttons of the prompts: resume prompt Continue / New game, game over Restart / Home.
+inline constexpr float kPromptLeft[2] = {219, 521};
+inline constexpr float kPromptRight[2] = {531, 521};
+}  // namespace tap
+
+// "tap X Y" for a place of tap::.
+std::string tapLine(const float (&where)[2]);
+
+}  // namespace apptest

@@ -1,0 +1,395 @@
+// End-to-end: the real tarrow program, headless, driven by scripts as a player would go, checked
+// through its log (scenes, screens opened and closed, host calls, sounds) and the settings store
+// it leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/AppRunSupport.h"
+
+using namespace apptest;
+
+namespace {
+
+// From launch to the menu: the splash lasts 2 s.
+const std::string kToMenu = "wait 2.1\n";
+// Opens the setup screen from the menu (it slides in for 0.3 s).
+const std::string kOpenSetup = tapLine(tap::kMenuStart) + "\nwait 0.5\n";
+// Start on the setup screen, then the game screen settles (pop-ins last 0.4 s).
+const std::string kStartGame = tapLine(tap::kSetupStart) + "\nwait 0.5\n";
+
+std::string lines(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const auto& p : parts) text += p + "\n";
+    return text;
+}
+
+// Seats and a saved game in the middle of play: two people and the computer, aeroplanes in the
+// hangar, on the ring, in the home column and home; red (a person) to move, so nothing moves
+// until someone taps the die.
+StoredGame midGame() {
+    StoredGame g;
+    g.guided = true;
+    g.haveInCompleteGame = true;
+    g.flyNumber = 1;
+    g.planeStyle = 2;
+    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_HUMAN;
+    g.players[GAME_COLOR_YELLOW].playerType = PLAYER_TYPE_COMPUTER;
+    g.players[GAME_COLOR_BLUE].playerType = PLAYER_TYPE_NONE;
+    const PlaneState green[4] = {{true, -1}, {false, 10}, {false, -1}, {false, 51}};
+    const PlaneState red[4] = {{false, 5}, {false, 5}, {false, -1}, {false, 33}};
+    const PlaneState yellow[4] = {{false, 0}, {false, -1}, {false, 22}, {false, -1}};
+    for (int p = 0; p < 4; ++p) {
+        g.players[GAME_COLOR_GREEN].planes[p] = green[p];
+        g.players[GAME_COLOR_RED].planes[p] = red[p];
+        g.players[GAME_COLOR_YELLOW].planes[p] = yellow[p];
+    }
+    g.players[GAME_COLOR_RED].current = true;
+    return g;
+}
+
+void expectSamePlanes(const StoredGame& expected, const StoredGame& actual) {
+    for (int c = 0; c < kColorCount; ++c) {
+        EXPECT_EQ(expected.players[c].playerType, actual.players[c].playerType) << "seat " << c;
+        for (int p = 0; p < kPlanesPerPlayer; ++p) {
+            EXPECT_EQ(expected.players[c].planes[p].arrived, actual.players[c].planes[p].arrived)
+                << "colour " << c << " plane " << p;
+            EXPECT_EQ(expected.players[c].planes[p].routeIndex, actual.players[c].planes[p].routeIndex)
+                << "colour " << c << " plane " << p;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Launch, setup, help --------------------------------------------------------------------
+
+TEST(EndToEnd, FirstLaunchShowsTheSplashForTwoSecondsThenTheMenu) {
+    TempDir early, late;
+    RunResult before = runScript(early.path(), "wait 1.9\n");
+    ASSERT_EQ(before.status, 0) << before.logText();
+    EXPECT_EQ(find(before.log, "scene SplashScene"), 0) << before.logText();
+    EXPECT_EQ(find(before.log, "scene MenuScene"), -1) << before.logText();
+
+    RunResult after = runScript(late.path(), "wait 2.6\n");
+    ASSERT_EQ(after.status, 0) << after.logText();
+    const int splash = find(after.log, "scene SplashScene");
+    const int menu = find(after.log, "scene MenuScene");
+    ASSERT_GE(splash, 0);
+    EXPECT_GT(menu, splash) << after.logText();
+    // The menu starts the background music and, half a second after it is shown, asks the host
+    // to prepare its interstitial.
+    EXPECT_GT(find(after.log, "music sound/bg.mp3"), splash);
+    EXPECT_GE(find(after.log, "host loadInterstitial", menu), 0) << after.logText();
+}
+
+TEST(EndToEnd, StartOpensSetupWhoseStartBeginsAGameUnderTheHelpUntilItIsClosed) {
+    TempDir dir;
+    const std::string script = kToMenu + kOpenSetup + kStartGame +
+                               lines({tapLine(tap::kHelpClose), "wait 0.3", "key back", "wait 0.5",
+                                      tapLine(tap::kPauseRestart), "wait 0.5"}) +
+                               kStartGame;
+    RunResult run = runScript(dir.path(), script);
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const std::vector<std::string>& log = run.log;
+
+    const int menu = find(log, "scene MenuScene");
+    const int setup = find(log, "open SettingLayer", menu);
+    const int game = find(log, "scene GameScene", setup);
+    const int help = find(log, "open HelpLayer", game);
+    const int helpClosed = find(log, "close HelpLayer", help);
+    ASSERT_GE(menu, 0) << run.logText();
+    ASSERT_GT(setup, menu) << run.logText();
+    ASSERT_GT(game, setup) << run.logText();
+    ASSERT_EQ(help, game + 1) << "the help comes up with the first game\n" << run.logText();
+    ASSERT_GT(helpClosed, help) << run.logText();
+    // The game scene stops the menu's music.
+    EXPECT_GE(countBetween(log, "music stop", setup, game + 1), 1) << run.logText();
+
+    // Pause -> Restart: the setup screen over a new menu, no resume prompt; then a second game
+    // without the help screen.
+    const int pause = find(log, "open PauseLayer", helpClosed);
+    const int menu2 = find(log, "scene MenuScene", pause);
+    const int setup2 = find(log, "open SettingLayer", menu2);
+    const int game2 = find(log, "scene GameScene", setup2);
+    ASSERT_GT(pause, helpClosed) << run.logText();
+    ASSERT_EQ(setup2, menu2 + 1) << run.logText();
+    ASSERT_GT(game2, setup2) << run.logText();
+    EXPECT_EQ(count(log, "open GameTipsLayer"), 0) << run.logText();
+    EXPECT_EQ(find(log, "open HelpLayer", game2), -1) << run.logText();
+
+    StoredGame stored = StoredGame::read(dir.path());
+    EXPECT_TRUE(stored.guided);
+    EXPECT_FALSE(stored.haveInCompleteGame);
+
+    // The next launch remembers it too.
+    RunResult next = runScript(dir.path(), kToMenu + kOpenSetup + kStartGame);
+    ASSERT_EQ(next.status, 0) << next.logText();
+    EXPECT_GE(find(next.log, "scene GameScene"), 0) << next.logText();
+    EXPECT_EQ(find(next.log, "open HelpLayer"), -1) << next.logText();
+}
+
+// ---- Pause: Home and Restart, the resume prompt ---------------------------------------------
+
+TEST(EndToEnd, PauseHomeStoresTheGameAndTheNextStartOffersToResumeIt) {
+    TempDir dir;
+    StoredGame seats;
+    seats.guided = true;
+    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    seats.players[GAME_COLOR_BLUE].playerType = PLAYER_TYPE_COMPUTER;
+    seats.write(dir.path());
+
+    const std::string script = kToMenu + kOpenSetup + kStartGame +
+                               lines({"key back", "wait 0.5", tapLine(tap::kPauseHome), "wait 0.5"}) + kOpenSetup;
+    RunResult run = runScript(dir.path(), script);
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int game = find(run.log, "scene GameScene");
+    const int menu = find(run.log, "scene MenuScene", game);
+    ASSERT_GT(game, 0) << run.logText();
+    ASSERT_GT(menu, game) << run.logText();
+    // The prompt is built by the setup screen while it is made, so it is laid over the scene
+    // first; its z-order keeps it above.
+    const int prompt = find(run.log, "open GameTipsLayer", menu);
+    EXPECT_GT(prompt, menu) << run.logText();
+    EXPECT_EQ(find(run.log, "open SettingLayer", prompt), prompt + 1) << run.logText();
+
+    StoredGame stored = StoredGame::read(dir.path());
+    EXPECT_TRUE(stored.haveInCompleteGame);
+    EXPECT_EQ(stored.players[GAME_COLOR_GREEN].playerType, PLAYER_TYPE_HUMAN);
+    EXPECT_EQ(stored.players[GAME_COLOR_BLUE].playerType, PLAYER_TYPE_COMPUTER);
+    EXPECT_EQ(stored.currentColor, GAME_COLOR_GREEN);
+}
+
+TEST(EndToEnd, ContinueRestoresEveryAeroplaneAndTheSideToMove) {
+    TempDir dir;
+    const StoredGame saved = midGame();
+    saved.write(dir.path());
+
+    // Continue, then straight back to the menu through pause -> Home, which stores the board
+    // as it stands: it must be the game that was saved.
+    const std::string script = kToMenu + kOpenSetup +
+                               lines({tapLine(tap::kPromptLeft), "wait 0.5", "key back", "wait 0.5",
+                                      tapLine(tap::kPauseHome), "wait 0.3"});
+    RunResult run = runScript(dir.path(), script);
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int prompt = find(run.log, "open GameTipsLayer");
+    const int game = find(run.log, "scene GameScene", prompt);
+    ASSERT_GE(prompt, 0) << run.logText();
+    ASSERT_GT(game, prompt) << run.logText();
+    EXPECT_EQ(find(run.log, "open HelpLayer", game), -1) << run.logText();
+    EXPECT_GT(find(run.log, "scene MenuScene", game), game) << run.logText();
+    // Red (a person) had the turn: nobody rolled meanwhile.
+    EXPECT_EQ(count(run.log, "sound sound/effect_dice.mp3"), 0) << run.logText();
+
+    StoredGame stored = StoredGame::read(dir.path());
+    EXPECT_TRUE(stored.haveInCompleteGame);
+    EXPECT_EQ(stored.currentColor, GAME_COLOR_RED);
+    expectSamePlanes(saved, stored);
+}
+
+TEST(EndToEnd, PauseRestartOpensSetupOverANewMenuWithoutTheResumePrompt) {
+    TempDir dir;
+    midGame().write(dir.path());
+    const std::string script = kToMenu + kOpenSetup +
+                               lines({tapLine(tap::kPromptLeft), "wait 0.5", tapLine(tap::kGamePause), "wait 0.5",
+                                      tapLine(tap::kPauseRestart), "wait 0.5"});
+    RunResult run = runScript(dir.path(), script);
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int game = find(run.log, "scene GameScene");
+    const int pause = find(run.log, "open PauseLayer", game);
+    const int menu = find(run.log, "scene MenuScene", pause);
+    ASSERT_GT(pause, game) << run.logText();
+    ASSERT_GT(menu, pause) << run.logText();
+    EXPECT_EQ(find(run.log, "open SettingLayer", menu), menu + 1) << run.logText();
+    EXPECT_EQ(find(run.log, "open GameTipsLayer", menu), -1) << run.logText();
+
+    StoredGame stored = StoredGame::read(dir.path());
+    EXPECT_FALSE(stored.haveInCompleteGame);
+    for (const PlayerGameState& player : stored.players) {
+        for (const PlaneState& plane : player.planes) EXPECT_EQ(plane.routeIndex, -1);
+    }
+    // The seats stay.
+    EXPECT_EQ(stored.players[GAME_COLOR_YELLOW].playerType, PLAYER_TYPE_COMPUTER);
+}
+
+// ---- The back key ---------------------------------------------------------------------------
+
+TEST(EndToEnd, BackOnTheBareMenuAsksTheHostForItsExitView) {
+    TempDir dir;
+    RunResult run = runScript(dir.path(), kToMenu + "key back\nwait 0.1\n");
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int menu = find(run.log, "scene MenuScene");
+    EXPECT_GT(find(run.log, "host showExitView", menu), menu) << run.logText();
+}
+
+TEST(EndToEnd, BackWithTheSetupScreenOpenSlidesItAwayInsteadOfAskingToExit) {
+    TempDir dir;
+    RunResult run = runScript(dir.path(), kToMenu + kOpenSetup + "key back\nwait 0.1\n");
+    ASSERT_EQ(run.status, 0) << run.logText();
+    // It slides for 0.2 s before it is gone.
+    EXPECT_EQ(find(run.log, "close SettingLayer"), -1) << run.logText();
+    RunResult later = runScript(dir.path(), kToMenu + kOpenSetup + "key back\nwait 0.3\n");
+    EXPECT_GE(find(later.log, "close SettingLayer"), 0) << later.logText();
+    EXPECT_EQ(count(later.log, "host showExitView"), 0) << later.logText();
+}
+
+TEST(EndToEnd, BackDuringPlayPausesTheBoardAndASecondPressContinuesIt) {
+    TempDir dir;
+    StoredGame seats;
+    seats.guided = true;
+    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
+    seats.write(dir.path());
+    // Green (a person) is to move: while paused the die cannot be rolled, after the second back
+    // key it can.
+    const std::string script = kToMenu + kOpenSetup + kStartGame +
+                               lines({"key back", "wait 0.5", tapLine(tap::kDie), "wait 2", "key back", "wait 0.2",
+                                      tapLine(tap::kDie), "wait 1"});
+    RunResult run = runScript(dir.path(), script);
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int pause = find(run.log, "open PauseLayer");
+    const int closed = find(run.log, "close PauseLayer", pause);
+    ASSERT_GE(pause, 0) << run.logText();
+    ASSERT_GT(closed, pause) << run.logText();
+    EXPECT_EQ(count(run.log, "open PauseLayer"), 1) << "the second press went to the pause screen\n" << run.logText();
+    EXPECT_EQ(countBetween(run.log, "sound sound/effect_dice.mp3", pause, closed), 0) << run.logText();
+    EXPECT_GE(countBetween(run.log, "sound sound/effect_dice.mp3", closed, -1), 1) << run.logText();
+}
+
+TEST(EndToEnd, BackWithTheResumePromptOverSetupFirstSlidesSetupAwayThenClearsTheSavedGame) {
+    TempDir dir;
+    midGame().write(dir.path());
+    const std::string script = kToMenu + kOpenSetup + lines({"key back", "wait 0.3"});
+    RunResult first = runScript(dir.path(), script);
+    ASSERT_EQ(first.status, 0) << first.logText();
+    EXPECT_GE(find(first.log, "close SettingLayer"), 0) << first.logText();
+    EXPECT_EQ(find(first.log, "close GameTipsLayer"), -1) << first.logText();
+    EXPECT_TRUE(StoredGame::read(dir.path()).haveInCompleteGame);
+
+    RunResult both = runScript(dir.path(), script + lines({"key back", "wait 0.1"}) + kOpenSetup);
+    ASSERT_EQ(both.status, 0) << both.logText();
+    const int setupGone = find(both.log, "close SettingLayer");
+    const int promptGone = find(both.log, "close GameTipsLayer");
+    ASSERT_GE(setupGone, 0) << both.logText();
+    ASSERT_GT(promptGone, setupGone) << both.logText();
+    // Opening the setup screen again shows no prompt: the saved game is gone.
+    EXPECT_GT(find(both.log, "open SettingLayer", promptGone), promptGone) << both.logText();
+    EXPECT_EQ(find(both.log, "open GameTipsLayer", promptGone), -1) << both.logText();
+    EXPECT_FALSE(StoredGame::read(dir.path()).haveInCompleteGame);
+}
+
+// ---- A finished game ------------------------------------------------------------------------
+
+namespace {
+
+// The die's seed under which the near-end game below is decided for red within eight rolls,
+// before green (the person) rolls a six.
+const std::string kDecidingSeed = "14";
+
+// Green, a person, has every aeroplane in its hangar and launches only on a six; red, the
+// computer, has three aeroplanes home and the fourth six squares before the end, and is to move.
+StoredGame nearEndGame() {
+    StoredGame g;
+    g.guided = true;
+    g.haveInCompleteGame = true;
+    g.flyNumber = 3;
+    g.planeStyle = 0;
+    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
+    for (int p = 0; p < 3; ++p) g.players[GAME_COLOR_RED].planes[p] = {true, -1};
+    g.players[GAME_COLOR_RED].planes[3] = {false, 50};
+    g.players[GAME_COLOR_RED].current = true;
+    return g;
+}
+
+// Resumes the near-end game and has green roll whenever it may, until the game is over.
+std::string playNearEndGame() {
+    std::string script = kToMenu + kOpenSetup + tapLine(tap::kPromptLeft) + "\nwait 0.5\n";
+    for (int i = 0; i < 30; ++i) script += tapLine(tap::kDie) + "\nwait 1\n";
+    return script;
+}
+
+}  // namespace
+
+TEST(EndToEnd, AFinishedGameShowsGameOverAndItsRestartStartsOver) {
+    TempDir dir;
+    nearEndGame().write(dir.path());
+    const std::string script = playNearEndGame() + tapLine(tap::kPromptLeft) + "\nwait 0.3\n" +
+                               tapLine(tap::kDie) + "\nwait 1\n";
+    RunResult run = runScript(dir.path(), script, {"--seed", kDecidingSeed});
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int won = find(run.log, "sound sound/effect_win.mp3");
+    const int over = find(run.log, "open GameOverLayer", won);
+    ASSERT_GE(won, 0) << "the game did not end under seed " << kDecidingSeed << "\n" << run.logText();
+    ASSERT_GT(over, won) << run.logText();
+    // Building the dialog asks the host for its interstitial.
+    EXPECT_GE(find(run.log, "host showInterstitial", won), 0) << run.logText();
+    // The saved game was cleared when the side won.
+    EXPECT_FALSE(StoredGame::read(dir.path()).haveInCompleteGame);
+
+    // Restart: the dialog goes, the game scene stays, and green may roll in the new game.
+    const int closed = find(run.log, "close GameOverLayer", over);
+    ASSERT_GT(closed, over) << run.logText();
+    EXPECT_EQ(find(run.log, "scene MenuScene", over), -1) << run.logText();
+    EXPECT_GE(countBetween(run.log, "sound sound/effect_dice.mp3", closed, -1), 1) << run.logText();
+}
+
+TEST(EndToEnd, HomeOnTheGameOverDialogReturnsToTheMenu) {
+    TempDir dir;
+    nearEndGame().write(dir.path());
+    RunResult run = runScript(dir.path(), playNearEndGame() + tapLine(tap::kPromptRight) + "\nwait 0.3\n",
+                              {"--seed", kDecidingSeed});
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int over = find(run.log, "open GameOverLayer");
+    ASSERT_GE(over, 0) << run.logText();
+    EXPECT_GT(find(run.log, "scene MenuScene", over), over) << run.logText();
+}
+
+// ---- The music switch -----------------------------------------------------------------------
+
+TEST(EndToEnd, TheMenuMusicSwitchTurnsMusicAndEffectsTogetherAndIsRememberedAtTheNextLaunch) {
+    TempDir dir;
+    RunResult off = runScript(dir.path(), kToMenu + tapLine(tap::kMenuMusic) + "\nwait 0.1\n");
+    ASSERT_EQ(off.status, 0) << off.logText();
+    const int menu = find(off.log, "scene MenuScene");
+    // The button sound plays first (effects were still on), then the music stops.
+    const int click = find(off.log, "sound sound/effect_button.wav", menu);
+    ASSERT_GT(click, menu) << off.logText();
+    EXPECT_GT(find(off.log, "music stop", click), click) << off.logText();
+    StoredGame stored = StoredGame::read(dir.path());
+    EXPECT_FALSE(stored.musicOn);
+    EXPECT_FALSE(stored.effectOn);
+
+    // Next launch: no music, and the switch shows "off": one tap turns both back on, silently
+    // (effects were off when it was tapped), and the music starts.
+    RunResult on = runScript(dir.path(), kToMenu + tapLine(tap::kMenuMusic) + "\nwait 0.1\n");
+    ASSERT_EQ(on.status, 0) << on.logText();
+    const int menu2 = find(on.log, "scene MenuScene");
+    EXPECT_EQ(countBetween(on.log, "music sound/bg.mp3", 0, menu2 + 1), 0) << on.logText();
+    EXPECT_EQ(count(on.log, "sound sound/effect_button.wav"), 0) << on.logText();
+    EXPECT_GT(find(on.log, "music sound/bg.mp3", menu2), menu2) << on.logText();
+    stored = StoredGame::read(dir.path());
+    EXPECT_TRUE(stored.musicOn);
+    EXPECT_TRUE(stored.effectOn);
+}
+
+TEST(EndToEnd, TheGameScreenMusicSwitchDoesTheSameAndTheMenuShowsIt) {
+    TempDir dir;
+    StoredGame seats;
+    seats.guided = true;
+    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
+    seats.write(dir.path());
+    // Off on the game screen, then a sound that would play (the die) stays silent.
+    const std::string script = kToMenu + kOpenSetup + kStartGame +
+                               lines({tapLine(tap::kGameMusic), "wait 0.1", tapLine(tap::kDie), "wait 2"});
+    RunResult run = runScript(dir.path(), script);
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int game = find(run.log, "scene GameScene");
+    ASSERT_GE(game, 0) << run.logText();
+    EXPECT_EQ(countBetween(run.log, "sound sound/effect_button.wav", game, -1), 1) << run.logText();
+    EXPECT_EQ(countBetween(run.log, "sound sound/effect_dice.mp3", game, -1), 0) << run.logText();
+    EXPECT_FALSE(StoredGame::read(dir.path()).effectOn);
+}
