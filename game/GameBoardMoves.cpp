@@ -1,5 +1,6 @@
 // The moves of GameBoard: walking an aeroplane along its route square by square, and what
 // happens where it stops (arrival, fan-out of a colour's stack, captures of rivals).
+#include <algorithm>
 #include <map>
 
 #include "data/QBTextManager.h"
@@ -62,6 +63,13 @@ std::vector<int> GameBoard::getOtherOverlayPlanePositions(Player* player) const 
 
 void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
     if (!player || !plane) return;
+    const bool seated = std::any_of(players_.begin(), players_.end(),
+                                    [player](const engine::RefPtr<Player>& p) { return p.get() == player; });
+    if (!seated || plane->getPlaneColor() != player->getPlayerColor()) {
+        engine::logf("GameBoard: aeroplane %d is not a piece of a player on this board; no move",
+                     plane->getAirportNumber());
+        return;
+    }
     if (plane->getReachTarget()) {
         // An arrived aeroplane never moves again; the turn ends without a move.
         engine::logf("GameBoard: aeroplane %d has arrived and cannot move", plane->getAirportNumber());

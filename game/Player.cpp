@@ -53,9 +53,11 @@ GAME_COLOR Player::getPlayerColor() const { return playerColor_; }
 void Player::noticePlayerDoGame() {
     playerState_ = PLAYER_STATE_PLAYING;
     if (!isAI_) return;
+    // The roll belongs to the board of this turn; a board built since then is left alone.
+    GameBoard* board = GameBoard::currentInstance();
     engine::Director::getInstance()->getScheduler()->scheduleOnce(
-        [](float) {
-            if (GameBoard* board = GameBoard::currentInstance()) board->shakeDice();
+        [board](float) {
+            if (board && GameBoard::currentInstance() == board) board->shakeDice();
         },
         this, kComputerRollDelay, kShakeDiceKey);
 }

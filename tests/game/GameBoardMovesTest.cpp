@@ -262,6 +262,23 @@ TEST_F(GameBoardMovesTest, AMoveWithNoSquareToPassShowsTheBlockedToastAndEndsThe
     EXPECT_EQ(observer_.of(Kind::MoveEnded).size(), 1u);
 }
 
+TEST_F(GameBoardMovesTest, ARivalsOrAnArrivedAeroplaneIsNeverMoved) {
+    makeMovesBoard(C, N, N);
+    scriptDice({3});
+    board()->shakeDice();
+    AirPlane* red = place(GAME_COLOR_RED, 0, 7);
+    board()->moveAirPlaneOfPlayer(player(GAME_COLOR_GREEN), red);
+    EXPECT_EQ(red->getRouteIndex(), 7);
+    EXPECT_TRUE(observer_.of(Kind::MoveStarted).empty());
+    AirPlane* home = plane(GAME_COLOR_GREEN, 1);
+    home->reachTarget();
+    board()->moveAirPlaneOfPlayer(player(GAME_COLOR_GREEN), home);
+    EXPECT_EQ(home->getRouteIndex(), -1);
+    EXPECT_EQ(home->getPosition(), board()->pointOf(301));
+    EXPECT_TRUE(observer_.of(Kind::MoveStarted).empty());
+    EXPECT_EQ(player(GAME_COLOR_GREEN)->getPlayerState(), PLAYER_STATE_DONE);
+}
+
 TEST_F(GameBoardMovesTest, BlockingSquaresCountEveryRivalAeroplaneOnTheRouteBySquare) {
     GameBoard* b = makeMovesBoard(C, C, C);
     place(GAME_COLOR_RED, 0, ringIndex(GAME_COLOR_RED, 10));
