@@ -10,6 +10,8 @@
 
 #ifdef __cplusplus
 extern "C" {
+#else
+#include <stdbool.h>
 #endif
 
 #define TARROW_HOST_ENTRY __attribute__((visibility("default")))
