@@ -148,9 +148,12 @@ HostOverlay* DesktopHost::overlay() {
 }
 
 void DesktopHost::ensureOverlayInstalled() {
-    if (!overlay_) overlay_ = HostOverlay::create(settings_.fontFile);
     engine::Director* director = engine::Director::getInstance();
-    if (overlay_ && director->getNotificationNode() != overlay_.get()) director->setNotificationNode(overlay_);
+    if (overlay_ && director->getNotificationNode() == overlay_.get()) return;
+    // First use, or the Director was reset (which drops its notification node and every input
+    // listener): a fresh overlay, so its back-key listener is registered again.
+    overlay_ = HostOverlay::create(settings_.fontFile);
+    if (overlay_) director->setNotificationNode(overlay_);
 }
 
 bool DesktopHost::copy(const std::string& text) {
@@ -299,8 +302,20 @@ std::optional<std::string> DesktopHost::getChannelId() const {
 
 // ---- The process's host -----------------------------------------------------------------------
 
-DesktopHost& registerDesktopHost(const Options& options) {
+namespace {
+std::unique_ptr<DesktopHost>& processHost() {
+    // What the host's destructor uses is made first, so at exit it is destroyed after the host.
+    engine::HostMethods::getInstance();
+    DesktopHost::methodNames();
     static std::unique_ptr<DesktopHost> host;
+    return host;
+}
+}  // namespace
+
+void releaseDesktopHost() { processHost().reset(); }
+
+DesktopHost& registerDesktopHost(const Options& options) {
+    std::unique_ptr<DesktopHost>& host = processHost();
     DesktopHost::Settings settings;
     if (options.channelId) settings.channelId = options.channelId;
     if (!options.storeUrl.empty()) settings.storeUrl = options.storeUrl;

@@ -86,7 +86,7 @@ public:
     std::string getAppVersion() const;
     std::optional<std::string> getChannelId() const;
 
-    // The overlay the dialogs and toasts are drawn in (installed in the Director on first use).
+    // The overlay the dialogs and toasts are drawn in (made and installed in the Director on first use).
     HostOverlay* overlay();
     const Settings& settings() const { return settings_; }
 
@@ -100,7 +100,8 @@ public:
 
 private:
     void registerMethods();
-    // Puts the overlay back as the Director's notification node when something else took its place.
+    // Makes a fresh overlay and installs it when the current one is not the Director's notification
+    // node (first use, or the Director was reset and dropped it with its listeners).
     void ensureOverlayInstalled();
     // Copies `text`, logging what happened; true when it is on the clipboard.
     bool copy(const std::string& text);
@@ -113,3 +114,5 @@ private:
 // The process's desktop host, made from the command line (--channel, --store-url) and registered;
 // called by main() for window and headless runs alike. A second call replaces the first host.
 DesktopHost& registerDesktopHost(const Options& options);
+// Unregisters and destroys the process's desktop host, if any (the end of a scenario in tests).
+void releaseDesktopHost();

@@ -289,3 +289,17 @@ TEST_F(DesktopHostTest, AForcedUpdateIgnoresTheBackKeyAndAnExitViewIsNotAskedTwi
     QBPlatformHandler::showExitView();
     EXPECT_EQ(overlay()->getDialogs().size(), 1u);
 }
+
+TEST_F(DesktopHostTest, AfterADirectorResetTheDialogsComeBackWithAWorkingBackKey) {
+    QBPlatformHandler::showTipsDialog("before the reset");
+    director()->reset();  // drops the notification node and every listener
+    director()->runWithScene(Scene::create());
+    EXPECT_EQ(director()->getNotificationNode(), nullptr);
+
+    QBPlatformHandler::showExitView();
+    ASSERT_EQ(overlay()->getDialogs().size(), 1u) << "a fresh overlay, without the old dialog";
+    EXPECT_EQ(director()->getNotificationNode(), overlay());
+    settle();
+    engine().keyBack();
+    EXPECT_TRUE(overlay()->getDialogs().empty());
+}
