@@ -60,7 +60,7 @@ TempDir::~TempDir() {
     if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
-RunResult runProgram(const std::vector<std::string>& args, double limitSeconds) {
+RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, const std::string& workDir) {
     RunResult result;
     TempDir io;
     const std::string outPath = io.path() + "/out.txt";
@@ -71,6 +71,7 @@ RunResult runProgram(const std::vector<std::string>& args, double limitSeconds) 
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
     const std::string binary = tarrowBinary();
     std::vector<char*> argv;
@@ -109,13 +110,13 @@ RunResult runProgram(const std::vector<std::string>& args, double limitSeconds) 
 }
 
 RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra,
-                    double limitSeconds) {
+                    double limitSeconds, const std::string& workDir) {
     TempDir scriptDir;
     const std::string scriptPath = scriptDir.path() + "/run.script";
     std::ofstream(scriptPath) << script;
     std::vector<std::string> args = {"--headless", "--data-dir", dataDir, "--script", scriptPath};
     args.insert(args.end(), extra.begin(), extra.end());
-    return runProgram(args, limitSeconds);
+    return runProgram(args, limitSeconds, workDir);
 }
 
 int find(const std::vector<std::string>& log, const std::string& line, int from) {
@@ -172,6 +173,20 @@ void StoredGame::write(const std::string& dataDir) const {
     }
     GameData::releaseInstance();
     GameData::setStore(nullptr);
+}
+
+StoredGame nearEndGame() {
+    StoredGame g;
+    g.guided = true;
+    g.haveInCompleteGame = true;
+    g.flyNumber = 3;
+    g.planeStyle = 0;
+    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
+    for (int p = 0; p < 3; ++p) g.players[GAME_COLOR_RED].planes[p] = {true, -1};
+    g.players[GAME_COLOR_RED].planes[3] = {false, 50};
+    g.players[GAME_COLOR_RED].current = true;
+    return g;
 }
 
 std::string tapLine(const float (&where)[2]) {

@@ -45,11 +45,13 @@ private:
     std::string path_;
 };
 
-// Runs the binary with `args` exactly (no options added); at most `limitSeconds` of real time.
-RunResult runProgram(const std::vector<std::string>& args, double limitSeconds = 60);
+// Runs the binary with `args` exactly (no options added) in the working directory `workDir`
+// (empty: this process's); at most `limitSeconds` of real time.
+RunResult runProgram(const std::vector<std::string>& args, double limitSeconds = 60, const std::string& workDir = "");
 // Runs `--headless --data-dir DIR --script <file holding script>` plus `extra`.
 RunResult runScript(const std::string& dataDir, const std::string& script,
-                    const std::vector<std::string>& extra = {}, double limitSeconds = 60);
+                    const std::vector<std::string>& extra = {}, double limitSeconds = 60,
+                    const std::string& workDir = "");
 
 // Index of the first log line equal to `line` at or after `from`; -1 when there is none.
 int find(const std::vector<std::string>& log, const std::string& line, int from = 0);
@@ -78,6 +80,14 @@ struct StoredGame {
     void write(const std::string& dataDir) const;
 };
 
+// A saved game about to end: green, a person, has every aeroplane in its hangar and launches
+// only on a six; red, the computer, has three aeroplanes home and the fourth six squares before
+// the end, and is to move. Guided, so no help screen comes up.
+StoredGame nearEndGame();
+// The die's seed under which nearEndGame is decided for red within eight rolls, before green
+// rolls a six (which would make the person choose an aeroplane).
+inline const std::string kDecidingSeed = "14";
+
 // Button places on the 750 x 1334 design screen, from the screens' layouts.
 namespace tap {
 inline constexpr float kMenuStart[2] = {375, 667};
@@ -95,6 +105,7 @@ inline constexpr float kPauseContinue[2] = {375, 781};
 // The two buttons of the prompts: resume prompt Continue / New game, game over Restart / Home.
 inline constexpr float kPromptLeft[2] = {219, 521};
 inline constexpr float kPromptRight[2] = {531, 521};
+inline constexpr float kHelpNext[2] = {676, 645};
 }  // namespace tap
 
 // "tap X Y" for a place of tap::.

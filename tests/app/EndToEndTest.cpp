@@ -284,26 +284,6 @@ TEST(EndToEnd, BackWithTheResumePromptOverSetupFirstSlidesSetupAwayThenClearsThe
 
 namespace {
 
-// The die's seed under which the near-end game below is decided for red within eight rolls,
-// before green (the person) rolls a six.
-const std::string kDecidingSeed = "14";
-
-// Green, a person, has every aeroplane in its hangar and launches only on a six; red, the
-// computer, has three aeroplanes home and the fourth six squares before the end, and is to move.
-StoredGame nearEndGame() {
-    StoredGame g;
-    g.guided = true;
-    g.haveInCompleteGame = true;
-    g.flyNumber = 3;
-    g.planeStyle = 0;
-    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
-    for (int p = 0; p < 3; ++p) g.players[GAME_COLOR_RED].planes[p] = {true, -1};
-    g.players[GAME_COLOR_RED].planes[3] = {false, 50};
-    g.players[GAME_COLOR_RED].current = true;
-    return g;
-}
-
 // Resumes the near-end game and has green roll whenever it may, until the game is over.
 std::string playNearEndGame() {
     std::string script = kToMenu + kOpenSetup + tapLine(tap::kPromptLeft) + "\nwait 0.5\n";

@@ -1,0 +1,94 @@
+// The tarrow program's command line and scripts as a user meets them: version and help, refused
+// options and script lines (one line naming the problem, exit status 2), and shots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuildConfig.h"
+#include "engine/Texture.h"
+#include "tests/app/AppRunSupport.h"
+
+using namespace apptest;
+
+TEST(Program, VersionPrintsTheVersion) {
+    RunResult r = runProgram({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("tarrow ") + TARROW_VERSION + "\n");
+}
+
+TEST(Program, HelpListsEveryOption) {
+    RunResult r = runProgram({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--data-dir", "--res-dir", "--lang", "--seed", "--window", "--headless", "--script",
+                               "--simulate", "--help", "--version"}) {
+        EXPECT_NE(r.out.find(std::string("  ") + option), std::string::npos) << option << " missing from\n" << r.out;
+    }
+}
+
+TEST(Program, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // what the error line must name
+    };
+    const Case cases[] = {
+        {{"--fly"}, "--fly"},
+        {{"--script"}, "--script"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--window", "10x10"}, "--window"},
+        {{"--lang", "1"}, "--lang"},
+        {{"--headless", "extra"}, "extra"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runProgram(c.args);
+        EXPECT_EQ(r.status, 2) << c.named;
+        ASSERT_EQ(r.log.size(), 1u) << r.logText();
+        EXPECT_NE(r.log[0].find(c.named), std::string::npos) << r.log[0];
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(Program, AScriptLineThatCannotBeUnderstoodStopsTheRunBeforeItStarts) {
+    TempDir dir;
+    RunResult r = runScript(dir.path(), "wait 1\ntap 375 667\n\nwiggle 3\nwait 1\n");
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(r.log.size(), 1u) << r.logText();
+    EXPECT_NE(r.log[0].find(":4: unknown command 'wiggle'"), std::string::npos) << r.log[0];
+    EXPECT_EQ(find(r.log, "scene SplashScene"), -1);
+}
+
+TEST(Program, AMissingScriptIsStatusTwo) {
+    TempDir dir;
+    RunResult r = runProgram({"--headless", "--data-dir", dir.path(), "--script", dir.path() + "/none.script"});
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(r.log.size(), 1u) << r.logText();
+    EXPECT_NE(r.log[0].find("none.script"), std::string::npos);
+}
+
+TEST(Program, ShotWritesTheScreenAsAPngOfTheWindowSize) {
+    TempDir dir;
+    const std::string half = dir.path() + "/menu.png";
+    const std::string full = dir.path() + "/menu-full.png";
+    RunResult r = runScript(dir.path(), "wait 2.1\nshot " + half + "\n");
+    ASSERT_EQ(r.status, 0) << r.logText();
+    RunResult big = runScript(dir.path(), "wait 2.1\nshot " + full + "\n", {"--window", "750x1334"});
+    ASSERT_EQ(big.status, 0) << big.logText();
+
+    auto small = engine::Texture::createFromFile(half);
+    auto large = engine::Texture::createFromFile(full);
+    ASSERT_TRUE(small);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(small->getPixelsWide(), 375);
+    EXPECT_EQ(small->getPixelsHigh(), 667);
+    EXPECT_EQ(large->getPixelsWide(), 750);
+    EXPECT_EQ(large->getPixelsHigh(), 1334);
+}
+
+TEST(Program, AShotThatCannotBeWrittenEndsTheRunWithStatusOne) {
+    TempDir dir;
+    RunResult r = runScript(dir.path(), "wait 0.1\nshot " + dir.path() + "/no/such/dir/x.png\nwait 5\n");
+    EXPECT_EQ(r.status, 1) << r.logText();
+    bool named = false;
+    for (const auto& line : r.log) named = named || line.find("script line 2") != std::string::npos;
+    EXPECT_TRUE(named) << r.logText();
+}

@@ -1,0 +1,95 @@
+// The script reader: every command of the script language, and the lines it refuses with their
+// line numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(Script, ReadsEveryCommandWithItsArgumentsAndLineNumber) {
+    const std::string text =
+        "# a comment\n"
+        "\n"
+        "wait 2.5\n"
+        "tap 375 667\n"
+        "  press 10 20  \n"
+        "move 30.5 40\n"
+        "release 750 1334\n"
+        "key back\n"
+        "shot out/menu.png\r\n"
+        "sync\n"
+        "wait 0\n"
+        "quit\n";
+    ScriptParseResult r = parseScript(text);
+    ASSERT_EQ(r.errorLine, 0) << r.error;
+    struct Expected {
+        Kind kind;
+        int line;
+    };
+    const std::vector<Expected> expected = {{Kind::Wait, 3},    {Kind::Tap, 4},  {Kind::Press, 5},
+                                            {Kind::Move, 6},    {Kind::Release, 7}, {Kind::KeyBack, 8},
+                                            {Kind::Shot, 9},    {Kind::Sync, 10}, {Kind::Wait, 11},
+                                            {Kind::Quit, 12}};
+    ASSERT_EQ(r.commands.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(r.commands[i].kind, expected[i].kind) << "command " << i;
+        EXPECT_EQ(r.commands[i].line, expected[i].line) << "command " << i;
+    }
+    EXPECT_DOUBLE_EQ(r.commands[0].seconds, 2.5);
+    EXPECT_FLOAT_EQ(r.commands[1].x, 375);
+    EXPECT_FLOAT_EQ(r.commands[1].y, 667);
+    EXPECT_FLOAT_EQ(r.commands[3].x, 30.5f);
+    EXPECT_EQ(r.commands[6].path, "out/menu.png");
+}
+
+TEST(Script, NothingAfterQuitIsRead) {
+    ScriptParseResult r = parseScript("wait 1\nquit\nthis is not a command\n");
+    EXPECT_EQ(r.errorLine, 0);
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands.back().kind, Kind::Quit);
+}
+
+TEST(Script, ALineThatCannotBeUnderstoodIsReportedWithItsNumberAndNothingIsKept) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"jump 1 2", "unknown command"},
+        {"wait", "wait needs its seconds"},
+        {"wait soon", "seconds are a number"},
+        {"wait -1", "no negative waits"},
+        {"wait 1e9", "a wait of more than a day"},
+        {"wait nan", "not a number"},
+        {"wait 1 2", "one argument only"},
+        {"tap 375", "a point needs two coordinates"},
+        {"tap 375 667 1", "three coordinates"},
+        {"tap -1 10", "left of the screen"},
+        {"tap 751 10", "right of the screen"},
+        {"move 10 1335", "above the screen"},
+        {"press x y", "coordinates are numbers"},
+        {"tap 1,5 2", "a comma is no decimal point"},
+        {"key home", "only the back key"},
+        {"key", "key needs a name"},
+        {"shot", "shot needs a file"},
+        {"shot menu.jpg", "only PNG files"},
+        {"shot .png", "a file name before .png"},
+        {"sync now", "sync takes nothing"},
+        {"quit now", "quit takes nothing"},
+        {"Wait 1", "commands are lower case"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("# header\nwait 1\n") + c.line + "\nwait 2\n";
+        ScriptParseResult r = parseScript(text);
+        EXPECT_EQ(r.errorLine, 3) << c.line << " (" << c.why << ")";
+        EXPECT_FALSE(r.error.empty()) << c.line;
+        EXPECT_TRUE(r.commands.empty()) << c.line;
+    }
+}
+
+}  // namespace
