@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,9 +31,29 @@
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace engine;
 
 namespace {
+
+// The X11 client library and Mesa keep (or lose track of) small allocations of their own when a
+// display is opened, fails to open or is closed. Under the leak checker those are ignored while a
+// real or missing X display is in use; our own code runs the same paths on the dummy driver with
+// the leak checker on.
+void ignoreLeaksOfDisplayLibraries(bool ignore) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (ignore) {
+        __lsan_disable();
+    } else {
+        __lsan_enable();
+    }
+#else
+    (void)ignore;
+#endif
+}
 
 bool fileExists(const std::string& path) {
     struct stat st{};
@@ -65,6 +86,7 @@ public:
             pid_t pid = ::fork();
             if (pid < 0) return false;
             if (pid == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // goes when the test process goes, even on a crash
                 int devnull = ::open("/dev/null", O_WRONLY);
                 if (devnull >= 0) {
                     ::dup2(devnull, 1);
@@ -172,6 +194,8 @@ protected:
             if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
             ASSERT_TRUE(xvfb_.start(xvfb)) << "Xvfb did not start";
             env_.set("DISPLAY", xvfb_.display().c_str());
+            ignoreLeaksOfDisplayLibraries(true);
+            leaksIgnored_ = true;
         }
         env_.set("SDL_VIDEODRIVER", driver.c_str());
         env_.set("SDL_AUDIODRIVER", "dummy");
@@ -180,6 +204,7 @@ protected:
     void TearDown() override {
         loop_.reset();
         headless_.reset();
+        if (leaksIgnored_) ignoreLeaksOfDisplayLibraries(false);
     }
     // Opens the loop with a window of `w` x `h` (0: the default size), without sound.
     DesktopLoop& open(int w = 450, int h = 800) {
@@ -197,6 +222,7 @@ protected:
     XvfbServer xvfb_;
     std::unique_ptr<Headless> headless_;
     std::unique_ptr<DesktopLoop> loop_;
+    bool leaksIgnored_ = false;
 };
 
 TEST_P(WindowTest, TheDefaultWindowIsTitledAndKeepsTheDesignAspect) {
@@ -397,6 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, ::testing::Values("dummy", "x11"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(WindowOpenTest, WithoutADisplayThereIsNoWindowAndAReason) {
+    ignoreLeaksOfDisplayLibraries(true);
     enginetest::ScopedEnv env;
     env.set("SDL_VIDEODRIVER", "x11");
     env.set("DISPLAY", ":987");  // nothing listens there
@@ -406,9 +433,11 @@ TEST(WindowOpenTest, WithoutADisplayThereIsNoWindowAndAReason) {
     Headless headless;
     EXPECT_FALSE(DesktopLoop::open(DesktopLoop::Config{}, &error));
     EXPECT_EQ(Director::getInstance()->getRenderContext(), nullptr);
+    ignoreLeaksOfDisplayLibraries(false);
 }
 
 TEST(WindowOpenTest, DriversThatShowNothingCountOnlyWhenAskedFor) {
+    ignoreLeaksOfDisplayLibraries(true);
     enginetest::ScopedEnv env;
     env.set("SDL_VIDEODRIVER", nullptr);
     env.set("DISPLAY", nullptr);
@@ -427,6 +456,8 @@ TEST(WindowOpenTest, DriversThatShowNothingCountOnlyWhenAskedFor) {
     env.set("SDL_VIDEODRIVER", "offscreen");
     window = SdlWindow::open(SdlWindow::Config{}, &error);
     EXPECT_TRUE(window) << "named on purpose: " << error;
+    window.reset();
+    ignoreLeaksOfDisplayLibraries(false);
 }
 
 }  // namespace
