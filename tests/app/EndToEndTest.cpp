@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/app/AppRunSupport.h"
+#include "tests/support/TestHttpServer.h"
 
 using namespace apptest;
 
@@ -372,4 +373,42 @@ TEST(EndToEnd, TheGameScreenMusicSwitchDoesTheSameAndTheMenuShowsIt) {
     EXPECT_EQ(countBetween(run.log, "sound sound/effect_button.wav", game, -1), 1) << run.logText();
     EXPECT_EQ(countBetween(run.log, "sound sound/effect_dice.mp3", game, -1), 0) << run.logText();
     EXPECT_FALSE(StoredGame::read(dir.path()).effectOn);
+}
+
+// ---- The setup screen's seat rules ----------------------------------------------------------
+
+TEST(EndToEnd, SetupKeepsTheLastPersonAndWillNotStartWithOneOccupiedSeat) {
+    TempDir dir;
+    // The stored defaults: green a person, yellow the computer, red and blue empty. The seat
+    // toggles stand at 0.2, 0.4, 0.6 and 0.8 of the 710-wide panel, at 0.65 of its height.
+    const std::string green = "tap 162 844", yellow = "tap 446 844";
+    const std::string script = kToMenu + kOpenSetup + lines({green, "wait 0.1", yellow, "wait 0.1"}) + kStartGame;
+    RunResult run = runScript(dir.path(), script);
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int setup = find(run.log, "open SettingLayer");
+    const int toast = find(run.log, "host showToast \"At least one player must be a person.\"", setup);
+    ASSERT_GT(toast, setup) << run.logText();
+    EXPECT_GT(find(run.log, "sound sound/effect_alert.mp3", toast), toast) << run.logText();
+    // Yellow became empty (the button sound), so Start only sounds the alert.
+    EXPECT_EQ(count(run.log, "sound sound/effect_alert.mp3"), 2) << run.logText();
+    EXPECT_EQ(find(run.log, "scene GameScene"), -1) << run.logText();
+}
+
+// ---- The network and `sync` -----------------------------------------------------------------
+
+TEST(EndToEnd, SyncLetsTheConfigurationArriveBeforeTheMenuOffersItsDialogAd) {
+    testsupport::TestHttpServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.addBody("/app/tarrow/tarrow.json",
+                   R"({"qb_dialog_ad": {"is_ad_enable": true,
+                       "ad_list": [{"ad_msg": "Try our kite game", "ad_url": "https://maker.example/kites"}]}})");
+    TempDir dir;
+    RunResult run = runScript(dir.path(), "sync\nwait 2.6\n", {"--config-url", server.url("/app/tarrow/tarrow.json")});
+    ASSERT_EQ(run.status, 0) << run.logText();
+    EXPECT_EQ(server.requestCount("/app/tarrow/tarrow.json"), 1u);
+    const int menu = find(run.log, "scene MenuScene");
+    ASSERT_GE(menu, 0) << run.logText();
+    EXPECT_GT(find(run.log, "host showWebDialog \"Try our kite game\" \"https://maker.example/kites\" false", menu),
+              menu)
+        << run.logText();
 }
