@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "engine/Log.h"
 #include "engine/backends/OffscreenRenderer.h"
 
 namespace engine {
@@ -45,11 +44,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) return fail("window");
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!w->renderer_) {
-        logf("render: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    // SDL's first working renderer, accelerated ones first (SDL_RENDER_DRIVER may name one).
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
     if (!w->renderer_) return fail("renderer");
     w->context_ = std::make_unique<SdlRenderContext>(w->renderer_);
     return w;

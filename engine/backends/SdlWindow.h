@@ -2,8 +2,9 @@
 //
 // The window's default size keeps the design aspect and fits the display (0.74 of the usable
 // display height; defaultWindowSize in DesignViewport.h); a size given in the config wins. The
-// renderer is SDL's accelerated one when there is one, else the software renderer, with linear
-// filtering. What the window shows is the design area stretched to its whole output.
+// renderer is SDL's accelerated one when there is one, else the software renderer (the
+// environment variable SDL_RENDER_DRIVER may choose), with linear filtering. What the window
+// shows is the design area stretched to its whole output.
 //
 // Lifetime: open() initialises SDL's video subsystem; the destructor destroys the render context
 // (and with it every GPU copy of a texture), the renderer and the window, and quits the video
