@@ -215,6 +215,12 @@ protected:
         std::string error;
         loop_ = DesktopLoop::open(config, &error);
         EXPECT_TRUE(loop_) << error;
+        // Let the events of the window's appearance (mapping, the pointer entering) arrive and
+        // go before the test injects its own.
+        for (int i = 0; loop_ && i < 10; ++i) {
+            loop_->pumpEvents();
+            SDL_Delay(5);
+        }
         return *loop_;
     }
 
@@ -267,6 +273,35 @@ TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
         EXPECT_TRUE(heard.touches[i].second.fuzzyEquals(expected[i].second, 0.5f))
             << heard.touches[i].second.x << "," << heard.touches[i].second.y;
     }
+}
+
+TEST_P(WindowTest, AResizedWindowStillShowsAndMapsTheWholeDesignArea) {
+    DesktopLoop& loop = open(450, 800);
+    ASSERT_TRUE(loop_);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    SDL_SetWindowSize(loop.window().window(), 600, 300);  // wider than tall now
+    for (int i = 0; i < 200 && loop.window().windowSize() != Size(600, 300); ++i) {
+        loop.pumpEvents();
+        SDL_Delay(10);  // the X server applies the new size asynchronously
+    }
+    ASSERT_EQ(loop.window().windowSize(), Size(600, 300));
+    pushMouse(SDL_MOUSEBUTTONDOWN, 150, 75);
+    ASSERT_TRUE(loop.pumpEvents());
+    Director::getInstance()->mainLoop(0.02f);
+    // (Under X the real pointer may add moves once the window has changed under it.)
+    ASSERT_GE(heard.touches.size(), 1u);
+    EXPECT_EQ(heard.touches[0].first, 'b');
+    EXPECT_TRUE(heard.touches[0].second.fuzzyEquals(Vec2(187.5f, 1000.5f), 0.5f))
+        << heard.touches[0].second.x << "," << heard.touches[0].second.y;
+    EXPECT_EQ(loop.window().renderContext().viewport().output, loop.window().outputSize());
+    enginetest::TempDir dir;
+    ASSERT_TRUE(loop.window().saveScreenshot(dir.file("wide.png")));
+    SDL_Surface* shot = IMG_Load(dir.file("wide.png").c_str());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->w, static_cast<int>(loop.window().outputSize().width));
+    EXPECT_EQ(shot->h, static_cast<int>(loop.window().outputSize().height));
+    SDL_FreeSurface(shot);
 }
 
 TEST_P(WindowTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
