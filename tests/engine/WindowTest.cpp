@@ -207,7 +207,7 @@ protected:
         if (leaksIgnored_) ignoreLeaksOfDisplayLibraries(false);
     }
     // Opens the loop with a window of `w` x `h` (0: the default size), without sound.
-    DesktopLoop& open(int w = 450, int h = 800) {
+    DesktopLoop* open(int w = 450, int h = 800) {
         DesktopLoop::Config config;
         config.window.width = w;
         config.window.height = h;
@@ -221,7 +221,7 @@ protected:
             loop_->pumpEvents();
             SDL_Delay(5);
         }
-        return *loop_;
+        return loop_.get();
     }
 
     enginetest::ScopedEnv env_;
@@ -232,28 +232,28 @@ protected:
 };
 
 TEST_P(WindowTest, TheDefaultWindowIsTitledAndKeepsTheDesignAspect) {
-    DesktopLoop& loop = open(0, 0);
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open(0, 0);
+    ASSERT_TRUE(loop);
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), GetParam());
-    EXPECT_STREQ(SDL_GetWindowTitle(loop.window().window()), "Tarrow");
-    EXPECT_TRUE(SDL_GetWindowFlags(loop.window().window()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_STREQ(SDL_GetWindowTitle(loop->window().window()), "Tarrow");
+    EXPECT_TRUE(SDL_GetWindowFlags(loop->window().window()) & SDL_WINDOW_RESIZABLE);
     SDL_Rect usable{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
     Size expected = defaultWindowSize(usable.w, usable.h, Size(750, 1334));
-    Size got = loop.window().windowSize();
+    Size got = loop->window().windowSize();
     EXPECT_EQ(got, expected) << "display " << usable.w << "x" << usable.h;
     EXPECT_NEAR(got.width / got.height, 750.0 / 1334.0, 0.005);
 }
 
 TEST_P(WindowTest, AGivenSizeWins) {
-    DesktopLoop& loop = open(300, 700);
-    ASSERT_TRUE(loop_);
-    EXPECT_EQ(loop.window().windowSize(), Size(300, 700));
+    DesktopLoop* loop = open(300, 700);
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(loop->window().windowSize(), Size(300, 700));
 }
 
 TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
-    DesktopLoop& loop = open(450, 800);
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open(450, 800);
+    ASSERT_TRUE(loop);
     Heard heard;
     Director::getInstance()->runWithScene(probeScene(heard));
     pushMouse(SDL_MOUSEMOTION, 10, 10);  // no button down yet: not a touch
@@ -262,9 +262,9 @@ TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
     pushMouse(SDL_MOUSEMOTION, 45, 80);
     pushMouse(SDL_MOUSEBUTTONUP, 45, 80);
     pushMouse(SDL_MOUSEBUTTONUP, 45, 80, SDL_BUTTON_RIGHT);
-    ASSERT_TRUE(loop.pumpEvents());
+    ASSERT_TRUE(loop->pumpEvents());
     EXPECT_TRUE(heard.touches.empty()) << "input waits for the frame's first phase";
-    loop.runFrame(0.02f);
+    loop->runFrame(0.02f);
     ASSERT_EQ(heard.touches.size(), 3u);
     // Window 450 x 800 over 750 x 1334: x times 1.6667, y flipped and times 1.6675.
     const std::pair<char, Vec2> expected[] = {{'b', {375, 667}}, {'m', {75, 1200.6f}}, {'e', {75, 1200.6f}}};
@@ -276,62 +276,62 @@ TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
 }
 
 TEST_P(WindowTest, AResizedWindowStillShowsAndMapsTheWholeDesignArea) {
-    DesktopLoop& loop = open(450, 800);
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open(450, 800);
+    ASSERT_TRUE(loop);
     Heard heard;
     Director::getInstance()->runWithScene(probeScene(heard));
-    SDL_SetWindowSize(loop.window().window(), 600, 300);  // wider than tall now
-    for (int i = 0; i < 200 && loop.window().windowSize() != Size(600, 300); ++i) {
-        loop.pumpEvents();
+    SDL_SetWindowSize(loop->window().window(), 600, 300);  // wider than tall now
+    for (int i = 0; i < 200 && loop->window().windowSize() != Size(600, 300); ++i) {
+        loop->pumpEvents();
         SDL_Delay(10);  // the X server applies the new size asynchronously
     }
-    ASSERT_EQ(loop.window().windowSize(), Size(600, 300));
+    ASSERT_EQ(loop->window().windowSize(), Size(600, 300));
     pushMouse(SDL_MOUSEBUTTONDOWN, 150, 75);
-    ASSERT_TRUE(loop.pumpEvents());
+    ASSERT_TRUE(loop->pumpEvents());
     Director::getInstance()->mainLoop(0.02f);
     // (Under X the real pointer may add moves once the window has changed under it.)
     ASSERT_GE(heard.touches.size(), 1u);
     EXPECT_EQ(heard.touches[0].first, 'b');
     EXPECT_TRUE(heard.touches[0].second.fuzzyEquals(Vec2(187.5f, 1000.5f), 0.5f))
         << heard.touches[0].second.x << "," << heard.touches[0].second.y;
-    EXPECT_EQ(loop.window().renderContext().viewport().output, loop.window().outputSize());
+    EXPECT_EQ(loop->window().renderContext().viewport().output, loop->window().outputSize());
     enginetest::TempDir dir;
-    ASSERT_TRUE(loop.window().saveScreenshot(dir.file("wide.png")));
+    ASSERT_TRUE(loop->window().saveScreenshot(dir.file("wide.png")));
     SDL_Surface* shot = IMG_Load(dir.file("wide.png").c_str());
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->w, static_cast<int>(loop.window().outputSize().width));
-    EXPECT_EQ(shot->h, static_cast<int>(loop.window().outputSize().height));
+    EXPECT_EQ(shot->w, static_cast<int>(loop->window().outputSize().width));
+    EXPECT_EQ(shot->h, static_cast<int>(loop->window().outputSize().height));
     SDL_FreeSurface(shot);
 }
 
 TEST_P(WindowTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
-    DesktopLoop& loop = open();
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open();
+    ASSERT_TRUE(loop);
     Heard heard;
     Director::getInstance()->runWithScene(probeScene(heard));
     for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a, SDLK_RETURN}) {
         pushKey(key, true);
         pushKey(key, false);
     }
-    ASSERT_TRUE(loop.pumpEvents());
-    loop.runFrame(0.02f);
+    ASSERT_TRUE(loop->pumpEvents());
+    loop->runFrame(0.02f);
     const std::vector<std::pair<char, int>> expected = {{'p', 6}, {'r', 6}, {'p', 6}, {'r', 6}, {'p', 6}, {'r', 6}};
     EXPECT_EQ(heard.keys, expected);
 }
 
 TEST_P(WindowTest, TheWindowShowsTheDesignAreaStretched) {
-    DesktopLoop& loop = open(300, 400);
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open(300, 400);
+    ASSERT_TRUE(loop);
     Heard heard;
     Director::getInstance()->runWithScene(probeScene(heard));
     enginetest::TempDir dir;
     Director::getInstance()->mainLoop(0.02f);  // draw without presenting, then read it back
-    ASSERT_TRUE(loop.window().saveScreenshot(dir.file("window.png")));
+    ASSERT_TRUE(loop->window().saveScreenshot(dir.file("window.png")));
     SDL_Surface* shot = IMG_Load(dir.file("window.png").c_str());
     ASSERT_TRUE(shot);
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
     ASSERT_TRUE(rgba);
-    Size out = loop.window().outputSize();
+    Size out = loop->window().outputSize();
     EXPECT_EQ(rgba->w, static_cast<int>(out.width));
     auto at = [&](int x, int y) {
         const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
@@ -344,8 +344,8 @@ TEST_P(WindowTest, TheWindowShowsTheDesignAreaStretched) {
     EXPECT_EQ(at(w - 2, 2), Color4B(0, 0, 0, 255));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(shot);
-    loop.runFrame(0.02f);
-    EXPECT_EQ(loop.framesPresented(), 1u);
+    loop->runFrame(0.02f);
+    EXPECT_EQ(loop->framesPresented(), 1u);
 }
 
 class LifecycleProbe : public AppLifecycle {
@@ -356,61 +356,61 @@ public:
 };
 
 TEST_P(WindowTest, MinimisingGoesToTheBackgroundAndRestoringComesBack) {
-    DesktopLoop& loop = open();
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open();
+    ASSERT_TRUE(loop);
     auto* audio = dynamic_cast<RecordingAudioEngine*>(&AudioEngine::getInstance());
     ASSERT_TRUE(audio) << "without a sound device the recording audio stays";
     audio->reset();
     audio->playBackgroundMusic("sound/bg.mp3", true);
     Heard heard;
     Director::getInstance()->runWithScene(probeScene(heard));
-    loop.runFrame(0.02f);
+    loop->runFrame(0.02f);
 
-    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_MINIMIZED);
-    ASSERT_TRUE(loop.pumpEvents());
-    EXPECT_TRUE(loop.isInBackground());
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(loop->pumpEvents());
+    EXPECT_TRUE(loop->isInBackground());
     EXPECT_FALSE(Director::getInstance()->isAnimating());
     EXPECT_EQ(audio->musicState(), RecordingAudioEngine::MusicState::Paused);
-    loop.runFrame(0.02f);
-    EXPECT_EQ(loop.framesPresented(), 1u) << "nothing is run or drawn in the background";
+    loop->runFrame(0.02f);
+    EXPECT_EQ(loop->framesPresented(), 1u) << "nothing is run or drawn in the background";
 
-    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_RESTORED);
-    ASSERT_TRUE(loop.pumpEvents());
-    EXPECT_FALSE(loop.isInBackground());
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(loop->pumpEvents());
+    EXPECT_FALSE(loop->isInBackground());
     EXPECT_TRUE(Director::getInstance()->isAnimating());
     EXPECT_EQ(audio->musicState(), RecordingAudioEngine::MusicState::Playing);
 
     // The application's hooks replace the defaults.
     LifecycleProbe probe;
-    loop.setLifecycle(&probe);
-    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_MINIMIZED);
-    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_HIDDEN);  // a second sign of the same
-    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_RESTORED);
-    ASSERT_TRUE(loop.pumpEvents());
+    loop->setLifecycle(&probe);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_HIDDEN);  // a second sign of the same
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(loop->pumpEvents());
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"background", "foreground"}));
     EXPECT_TRUE(Director::getInstance()->isAnimating()) << "the probe left the Director alone";
-    loop.setLifecycle(nullptr);
+    loop->setLifecycle(nullptr);
 }
 
 TEST_P(WindowTest, ATouchHeldWhenMinimisedIsCancelled) {
-    DesktopLoop& loop = open(450, 800);
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open(450, 800);
+    ASSERT_TRUE(loop);
     Heard heard;
     Director::getInstance()->runWithScene(probeScene(heard));
     pushMouse(SDL_MOUSEBUTTONDOWN, 225, 400);
-    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_MINIMIZED);
-    pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_RESTORED);
     pushMouse(SDL_MOUSEBUTTONUP, 225, 400);  // the button came up while away: no end
-    ASSERT_TRUE(loop.pumpEvents());
-    loop.runFrame(0.02f);
+    ASSERT_TRUE(loop->pumpEvents());
+    loop->runFrame(0.02f);
     ASSERT_EQ(heard.touches.size(), 2u);
     EXPECT_EQ(heard.touches[0].first, 'b');
     EXPECT_EQ(heard.touches[1].first, 'c');
 }
 
 TEST_P(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
-    DesktopLoop& loop = open();
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open();
+    ASSERT_TRUE(loop);
     Heard heard;
     auto scene = probeScene(heard);
     Director::getInstance()->runWithScene(scene);
@@ -418,7 +418,7 @@ TEST_P(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(loop->run(), 0);
     EXPECT_TRUE(Director::getInstance()->isEnded());
     EXPECT_FALSE(scene->isRunning()) << "the scene left the stage";
     EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
@@ -427,8 +427,8 @@ TEST_P(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
 TEST_P(WindowTest, TheLoopSleepsBetweenFramesAtTheFrameInterval) {
     // Real time: one second of the loop with nothing changing. Tolerant bounds; the point is
     // the loop neither runs faster than the interval nor keeps a core busy.
-    DesktopLoop& loop = open(150, 267);
-    ASSERT_TRUE(loop_);
+    DesktopLoop* loop = open(150, 267);
+    ASSERT_TRUE(loop);
     auto scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
     scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 1.0f, "stop");
@@ -437,18 +437,18 @@ TEST_P(WindowTest, TheLoopSleepsBetweenFramesAtTheFrameInterval) {
     rusage before{}, after{};
     ::getrusage(RUSAGE_SELF, &before);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(loop->run(), 0);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::getrusage(RUSAGE_SELF, &after);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
 
-    RecordProperty("frames", static_cast<int>(loop.framesPresented()));
+    RecordProperty("frames", static_cast<int>(loop->framesPresented()));
     RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
-    RecordProperty("renderer", loop.window().rendererName());
+    RecordProperty("renderer", loop->window().rendererName());
     EXPECT_GE(wall, 0.95);
     EXPECT_LE(wall, 3.0);
-    const double rate = static_cast<double>(loop.framesPresented()) / wall;
+    const double rate = static_cast<double>(loop->framesPresented()) / wall;
     EXPECT_LE(rate, 52.0) << "never faster than one frame per 0.02 s";
     EXPECT_GE(rate, 20.0) << "frames keep coming";
     EXPECT_LT(cpu, 0.5 * wall) << "sleeping, not spinning: " << cpu << " s of CPU in " << wall << " s";
