@@ -139,10 +139,7 @@ void GameBoard::initPlaneData() {
                 plane->setRouteIndex(routeIndex);
             }
             boardSprite_->addChild(planes[j]);
-            if (onRoute) {
-                engine::logf("(%zu, %zu)", i, j);
-                overlayPlaneHandler(plane);
-            }
+            if (onRoute) overlayPlaneHandler(plane);
         }
     }
 }
