@@ -1,0 +1,57 @@
+// tarrow --simulate: the game lines on standard output, and on the log the rules checked after
+// every move and the resident memory after the last game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/AppRunSupport.h"
+
+using namespace apptest;
+
+namespace {
+
+std::vector<std::string> outLines(const RunResult& run) {
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+TEST(SimulateMode, ChecksTheRulesAfterEveryMoveAndReportsMemoryAfterTheLastGame) {
+    RunResult run = runProgram({"--simulate", "4", "--seed", "31"});
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const std::vector<std::string> out = outLines(run);
+    ASSERT_EQ(out.size(), 5u) << run.out;
+    long moves = 0, turns = 0;
+    for (int g = 0; g < 4; ++g) {
+        char winner[16] = {};
+        int number = 0, t = 0, m = 0;
+        ASSERT_EQ(std::sscanf(out[g].c_str(), "game %d winner %15s turns %d moves %d", &number, winner, &t, &m), 4)
+            << out[g];
+        EXPECT_EQ(number, g + 1);
+        turns += t;
+        moves += m;
+    }
+    EXPECT_EQ(out[4].rfind("simulated 4 games in ", 0), 0u) << out[4];
+
+    // One board check per move, every turn seen, nothing broken.
+    const std::string rules = "invariants: " + std::to_string(moves) + " board checks, " + std::to_string(turns) +
+                              " turns, " + std::to_string(moves) + " moves, 0 broken";
+    EXPECT_GE(find(run.log, rules), 0) << run.logText();
+    long resident = 0;
+    int memoryLines = 0;
+    for (const std::string& line : run.log) {
+        int game = 0;
+        if (std::sscanf(line.c_str(), "memory after game %d: resident %ld kB", &game, &resident) == 2) {
+            ++memoryLines;
+            EXPECT_EQ(game, 4);
+        }
+    }
+    EXPECT_EQ(memoryLines, 1) << run.logText();
+    EXPECT_GT(resident, 1000);  // a few megabytes at least: the engine, the board, the pictures
+}
+
+}  // namespace
