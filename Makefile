@@ -1,12 +1,18 @@
 # The two commands: `make run` builds and starts the game, `make test` builds and runs every test.
 # Both install the Debian packages they need first (only what is missing).
+# `make fuzz` builds the libFuzzer targets of fuzz/ with clang and runs each for FUZZ_SECONDS.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 ARGS       ?=
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script
+# Where the fuzz entries make their scratch files (memory-backed when it can be).
+FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench fuzz clean
 
 all: build
 
@@ -32,5 +38,30 @@ test-sanitize: deps
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
+# Each target runs on a copy of its seed corpus in $(FUZZ_BUILD)/run/<target>, so the tree's
+# corpus stays as committed; what the fuzzer adds is kept there until the next run. A crash
+# leaves its input as $(FUZZ_BUILD)/run/<target>-crash-* and the log as <target>.log; copy a
+# fixed one into fuzz/corpus/<target>/ so the replay test of `make test` keeps it fixed.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DTARROW_FUZZ=ON -DTARROW_BUILD_TESTS=OFF \
+	  -DTARROW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	@rm -rf $(FUZZ_BUILD)/run && mkdir -p $(FUZZ_BUILD)/run; failed=""; \
+	for t in $(FUZZ_TARGETS); do \
+	  cp -r fuzz/corpus/$$t $(FUZZ_BUILD)/run/$$t; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  tmp=$$(mktemp -d -p $(FUZZ_TMP) tarrow-fuzz-run-XXXXXX); \
+	  if TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	     ./$(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	     -artifact_prefix=$(FUZZ_BUILD)/run/$$t- $(FUZZ_BUILD)/run/$$t > $(FUZZ_BUILD)/run/$$t.log 2>&1; then \
+	    grep -h -E "stat::number_of_executed_units|stat::new_units_added" $(FUZZ_BUILD)/run/$$t.log | sed "s/^/  /"; \
+	  else \
+	    echo "  FAILED: see $(FUZZ_BUILD)/run/$$t.log"; grep -h -m 3 -E "ERROR|runtime error|property failed" $(FUZZ_BUILD)/run/$$t.log | sed "s/^/  /"; \
+	    failed="$$failed $$t"; \
+	  fi; \
+	  rm -rf $$tmp; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed"; exit 1; fi; echo "no fuzz target failed"
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

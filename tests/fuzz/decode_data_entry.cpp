@@ -1,0 +1,4 @@
+// The fuzz entry of fuzz/decode_data_fuzz.cpp, compiled unchanged under its own name for the corpus
+// replay test (the six entries share one program).
+#define LLVMFuzzerTestOneInput fuzzEntry_decode_data
+#include "fuzz/decode_data_fuzz.cpp"
