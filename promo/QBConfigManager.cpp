@@ -174,12 +174,25 @@ void QBConfigManager::applyToReaders(const rapidjson::Value& value) {
 }
 
 void QBConfigManager::applyConfigText(const std::string& text) {
+    if (!applyConfigDocument(text)) return;
+    QBBtnAdManager* buttons = QBBtnAdManager::getInstance();
+    QBInterstitialManager* interstitials = QBInterstitialManager::getInstance();
+    if (buttons) {
+        for (const std::string& url : buttons->getAllAdImgUrl()) downloadImg(url);
+    }
+    if (interstitials) {
+        for (const std::string& url : interstitials->getAllAdImgUrl()) downloadImg(url);
+    }
+    if (buttons) buttons->checkAdReadyStatus();
+}
+
+bool QBConfigManager::applyConfigDocument(const std::string& text) {
     const std::string channelId = PlatformHandler::getChannelId();
     rapidjson::Document doc;
-    if (!parseConfigDocument(text, doc)) return;  // logged by the parser
+    if (!parseConfigDocument(text, doc)) return false;  // logged by the parser
     if (!doc.IsObject()) {
         engine::logf("promo: configuration document is %s, not an object; ignored", jsonTypeName(doc));
-        return;
+        return false;
     }
 
     applyToReaders(doc);
@@ -214,14 +227,7 @@ void QBConfigManager::applyConfigText(const std::string& text) {
         if (shareData) shareData->setAppIsInReview(true);
         if (channel) channel->setAppIsInReview(true);
     }
-
-    if (buttons) {
-        for (const std::string& url : buttons->getAllAdImgUrl()) downloadImg(url);
-    }
-    if (interstitials) {
-        for (const std::string& url : interstitials->getAllAdImgUrl()) downloadImg(url);
-    }
-    if (buttons) buttons->checkAdReadyStatus();
+    return true;
 }
 
 // ---- The picture cache -----------------------------------------------------------------------

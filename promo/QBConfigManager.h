@@ -94,6 +94,11 @@ public:
     void downloadImg(const std::string& url);
     // Completion of a picture request (null response: none arrived).
     void onDownloadImgCallback(engine::HttpClient* client, const engine::HttpResponse* response);
+    // The application step of a completed load, without any request: parses `text`, hands its
+    // root and then the channel's member to the seven readers, and applies the in-review and
+    // "google" rules. False (logged, nothing changed) when the text is not a JSON object. The
+    // load then starts the picture downloads; this step starts none.
+    bool applyConfigDocument(const std::string& text);
     // True while the configuration request is in flight.
     bool getIsLoading() const { return isLoading; }
     // Picture URLs whose download is in flight, in request order.
@@ -138,7 +143,8 @@ public:
 
 private:
     QBConfigManager();
-    // Applies a loaded configuration text (steps after a successful response).
+    // Applies a loaded configuration text and starts its picture downloads (steps after a
+    // successful response).
     void applyConfigText(const std::string& text);
     // Hands one object (the root or the channel override) to the seven readers.
     void applyToReaders(const rapidjson::Value& value);
