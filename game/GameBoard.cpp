@@ -139,7 +139,10 @@ void GameBoard::initPlaneData() {
                 plane->setRouteIndex(routeIndex);
             }
             boardSprite_->addChild(planes[j]);
-            if (onRoute) overlayPlaneHandler(plane);
+            if (onRoute) {
+                engine::logf("(%zu, %zu)", i, j);
+                overlayPlaneHandler(plane);
+            }
         }
     }
 }
