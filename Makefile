@@ -9,6 +9,9 @@ ARGS       ?=
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script
+# Longest input the fuzzer makes (larger seeds are cut to it while fuzzing; the replay test
+# of `make test` still reads them whole).
+FUZZ_MAX_LEN ?= 16384
 # Where the fuzz entries make their scratch files (memory-backed when it can be).
 FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
 
@@ -51,8 +54,10 @@ fuzz: deps
 	  cp -r fuzz/corpus/$$t $(FUZZ_BUILD)/run/$$t; \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
 	  tmp=$$(mktemp -d -p $(FUZZ_TMP) tarrow-fuzz-run-XXXXXX); \
+	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=fuzz/$$t.dict"; \
 	  if TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	     ./$(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	     $(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) $$dict -timeout=10 \
+	     -print_final_stats=1 \
 	     -artifact_prefix=$(FUZZ_BUILD)/run/$$t- $(FUZZ_BUILD)/run/$$t > $(FUZZ_BUILD)/run/$$t.log 2>&1; then \
 	    grep -h -E "stat::number_of_executed_units|stat::new_units_added" $(FUZZ_BUILD)/run/$$t.log | sed "s/^/  /"; \
 	  else \

@@ -4,19 +4,24 @@
 // share, update and channel records and the dialog, button and interstitial ad managers), and
 // the in-review and "google" rules follow. No request is sent.
 //
-// Every run starts from fresh single instances on a scratch settings store and data directory,
-// with the host's default channel ("quillbird") and app version ("1.0.0"). Properties: a refused
-// document changes nothing; applying the same document a second time changes nothing more.
+// Every document is applied twice, each time from fresh single instances on a scratch settings
+// store and data directory and with the host's default app version ("1.0.0"): once on the
+// default channel ("quillbird", the host names none) and once on the "google" channel, whose
+// rules switch the rating and share parts off. Properties: a refused document changes nothing;
+// applying the same document a second time changes nothing more.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/HostMethods.h"
 #include "engine/Language.h"
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/calls/PlatformHandler.h"
 #include "promo/PromoStore.h"
 #include "promo/QBBtnAdManager.h"
 #include "promo/QBChannelData.h"
@@ -98,13 +103,8 @@ void setUpOnce() {
     (void)done;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    fuzzsupport::silenceLog();
-    setUpOnce();
-    const std::string text(reinterpret_cast<const char*>(data), size);
-
+// Applies `text` from fresh instances on the channel the host currently names.
+void applyFromFreshInstances(const std::string& text) {
     releasePromoSingletons();
     QBConfigManager* manager = QBConfigManager::getInstance();
     FUZZ_CHECK(manager != nullptr, "the manager is made");
@@ -114,10 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string after = promoState();
     if (!applied) {
         FUZZ_CHECK(after == before, "a refused document changes nothing");
-        return 0;
+        return;
     }
     FUZZ_CHECK(manager->applyConfigDocument(text), "an applied document applies again");
     FUZZ_CHECK(promoState() == after, "applying a document twice is applying it once");
+    if (PlatformHandler::getChannelId() == QBConfigManager::kGoogleChannel) {
+        FUZZ_CHECK(!manager->getCommentData()->getIsCommentEnable() && !manager->getShareData()->getIsShareEnable(),
+                   "no rating or share prompt on the google channel");
+    }
 
     // What the load does next, short of sending requests: the picture list and the button ad
     // settling on a ready entry (no picture is cached, so none is).
@@ -128,5 +132,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(!url.empty(), "interstitial picture addresses are not empty");
     }
     QBBtnAdManager::getInstance()->checkAdReadyStatus();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzzsupport::silenceLog();
+    setUpOnce();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    engine::HostMethods& host = engine::HostMethods::getInstance();
+    const char* const kChannelMethod = "getChannelId";
+    const char* const kChannelSignature = "()Ljava/lang/String;";
+
+    host.unregisterStaticMethod(PlatformHandler::kHostClassPath, kChannelMethod, kChannelSignature);
+    applyFromFreshInstances(text);
+
+    host.registerStaticMethod(PlatformHandler::kHostClassPath, kChannelMethod, kChannelSignature,
+                              [](const engine::HostArgs&) {
+                                  return engine::HostResult(std::optional<std::string>(QBConfigManager::kGoogleChannel));
+                              });
+    applyFromFreshInstances(text);
+    host.unregisterStaticMethod(PlatformHandler::kHostClassPath, kChannelMethod, kChannelSignature);
     return 0;
 }
