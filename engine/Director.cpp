@@ -120,11 +120,16 @@ void Director::mainLoop(float dt) {
     MainThreadQueue::getInstance().drain();           // 4
     releaseDeferred();                                // 5
     if (next_) switchToNextScene();                   // 6
-    DrawState root;                                   // 7
-    if (renderer_) renderer_->beginFrame(designSize_);
-    lastVisitCount_ = running_ ? running_->visit(renderer_, root) : 0;
-    if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);
-    if (renderer_) renderer_->endFrame();
+    // 7: draw. Without a renderer (headless runs, simulations) nothing would be drawn, so the
+    // tree is not walked at all; offscreen shots install a renderer for their frame.
+    lastVisitCount_ = 0;
+    if (renderer_) {
+        DrawState root;
+        renderer_->beginFrame(designSize_);
+        if (running_) lastVisitCount_ = running_->visit(renderer_, root);
+        if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);
+        renderer_->endFrame();
+    }
 
     inFrame_ = false;
     releaseDeferred();  // whatever the scene change or drawing let go of

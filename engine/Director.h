@@ -8,7 +8,7 @@
 //   4. callbacks queued for the main thread (MainThreadQueue: HTTP completions and the like)
 //   5. release of nodes removed during the frame
 //   6. the pending scene change
-//   7. drawing through the installed RenderContext (without one the tree is still visited)
+//   7. drawing through the installed RenderContext (without one the tree is not walked)
 // Nodes removed during a frame are kept alive until step 5, so a callback may remove its own
 // node. While the Director is paused (the app in the background) steps 2 and 3 are skipped;
 // while the animation is stopped, or after end(), mainLoop does nothing.
