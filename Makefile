@@ -1,6 +1,8 @@
 # The two commands: `make run` builds and starts the game, `make test` builds and runs every test.
 # Both install the Debian packages they need first (only what is missing).
 # `make fuzz` builds the libFuzzer targets of fuzz/ with clang and runs each for FUZZ_SECONDS.
+# `make soak` plays SOAK_GAMES simulated games under the sanitizer build with the rules checked
+# after every move and the memory watched; `make bench` prints the table of docs/performance.md.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -14,8 +16,9 @@ FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script
 FUZZ_MAX_LEN ?= 16384
 # Where the fuzz entries make their scratch files (memory-backed when it can be).
 FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
+SOAK_GAMES   ?= 10000
 
-.PHONY: all deps build run test test-sanitize bench fuzz clean
+.PHONY: all deps build run test test-sanitize soak bench fuzz clean
 
 all: build
 
@@ -38,8 +41,16 @@ test-sanitize: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The program of the sanitizer build (as test-sanitize configures it) and its resources only.
+soak: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=ON -DTARROW_BUILD_BENCH=OFF > /dev/null
+	@cmake --build $(ASAN_BUILD) --target tarrow resources -j $(JOBS)
+	@bash scripts/soak.sh $(ASAN_BUILD)/app/tarrow $(SOAK_GAMES)
+
+# One Markdown table of figures, each measured beside what it is compared with (bench/run_bench.sh);
+# the Google Benchmark programs of bench/ can also be run one by one from $(BUILD)/bench/.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@bash bench/run_bench.sh $(BUILD)
 
 # Each target runs on a copy of its seed corpus in $(FUZZ_BUILD)/run/<target>, so the tree's
 # corpus stays as committed; what the fuzzer adds is kept there until the next run. A crash

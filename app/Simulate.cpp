@@ -28,6 +28,7 @@ int runSimulation(int games, uint32_t seed, std::FILE* out) {
     // Wall-clock time only measures the tool itself; the games run on the virtual clock.
     const auto start = std::chrono::steady_clock::now();
     int played = 0;
+    double gameSeconds = 0;
     GameInvariants rules;
     {
         GameSimulation simulation(seed);
@@ -41,12 +42,14 @@ int runSimulation(int games, uint32_t seed, std::FILE* out) {
             }
             std::fprintf(out, "%s\n", GameSimulation::describe(*game).c_str());
             ++played;
+            gameSeconds += game->virtualSeconds;
             if (played % kMemoryReportInterval == 0 || played == games) logMemory(played);
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(out, "simulated %d games in %.2f s: %.1f games per second\n", played, seconds,
                  seconds > 0 ? played / seconds : 0.0);
+    engine::logf("game time: %.0f s of play in %d games", gameSeconds, played);
     for (const std::string& line : rules.violationLines()) engine::logLine("broken rule: " + line);
     engine::logf("invariants: %d board checks, %d turns, %d moves, %d broken", rules.boardChecks(), rules.turns(),
                  rules.moves(), rules.violations());

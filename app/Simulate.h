@@ -3,8 +3,9 @@
 //
 // The rules of the game are checked after every move and at every turn and game over
 // (GameInvariants). On the log (stderr) the run also writes, every kMemoryReportInterval games
-// and after the last one, the process's resident memory, "memory after game K: resident R kB",
-// and at the end one line with what was checked, "invariants: C board checks, T turns, M moves,
+// and after the last one, the process's resident memory, "memory after game K: resident R kB";
+// at the end the virtual time the games took, "game time: T s of play in N games", and one line
+// with what was checked, "invariants: C board checks, T turns, M moves,
 // B broken", preceded by a line for each broken rule kept.
 #pragma once
 
