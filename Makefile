@@ -16,6 +16,7 @@ FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script
 FUZZ_MAX_LEN ?= 16384
 # Where the fuzz entries make their scratch files (memory-backed when it can be).
 FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
+SOAK_BUILD   ?= build-soak
 SOAK_GAMES   ?= 10000
 
 .PHONY: all deps build run test test-sanitize soak bench fuzz clean
@@ -41,11 +42,13 @@ test-sanitize: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-# The program of the sanitizer build (as test-sanitize configures it) and its resources only.
+# The program built with AddressSanitizer and UBSan, optimised (a Debug sanitizer build plays
+# about 3 games a second, too slow for ten thousand), and its resources only.
 soak: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=ON -DTARROW_BUILD_BENCH=OFF > /dev/null
-	@cmake --build $(ASAN_BUILD) --target tarrow resources -j $(JOBS)
-	@bash scripts/soak.sh $(ASAN_BUILD)/app/tarrow $(SOAK_GAMES)
+	@cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_SANITIZE=ON \
+	  -DTARROW_BUILD_TESTS=OFF -DTARROW_BUILD_BENCH=OFF > /dev/null
+	@cmake --build $(SOAK_BUILD) --target tarrow resources -j $(JOBS)
+	@bash scripts/soak.sh $(SOAK_BUILD)/app/tarrow $(SOAK_GAMES)
 
 # One Markdown table of figures, each measured beside what it is compared with (bench/run_bench.sh);
 # the Google Benchmark programs of bench/ can also be run one by one from $(BUILD)/bench/.
@@ -80,4 +83,4 @@ fuzz: deps
 	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed"; exit 1; fi; echo "no fuzz target failed"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
