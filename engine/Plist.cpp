@@ -319,12 +319,18 @@ private:
         out += '<';
         out += tag;
         out += '>';
+        // The XML reader drops a text that is only white space, so such a text goes out as
+        // character references (which it reads back as the characters).
+        const bool blank = !body.empty() && body.find_first_not_of(" \t\n\r") == std::string::npos;
         for (char c : body) {
             switch (c) {
                 case '&': out += "&amp;"; break;
                 case '<': out += "&lt;"; break;
                 case '>': out += "&gt;"; break;
                 case '\r': out += "&#13;"; break;  // a raw CR would be read back as LF
+                case ' ': out += blank ? "&#32;" : " "; break;
+                case '\t': out += blank ? "&#9;" : "\t"; break;
+                case '\n': out += blank ? "&#10;" : "\n"; break;
                 default:
                     if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
                         return fail("a text with a control character XML cannot hold");
