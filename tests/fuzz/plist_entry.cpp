@@ -1,4 +1,7 @@
 // The fuzz entry of fuzz/plist_fuzz.cpp, compiled unchanged under its own name for the corpus
-// replay test (the six entries share one program).
+// replay test (the six entries share one program). FuzzEntries.h first, so the compiler checks
+// the definition against the declaration the test calls.
+#include "FuzzEntries.h"
+
 #define LLVMFuzzerTestOneInput fuzzEntry_plist
 #include "fuzz/plist_fuzz.cpp"
