@@ -109,17 +109,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     Options options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const auto& s : optionTable()) {
-            if (a == s.name) spec = &s;
+            if (a == s.name) option = &s;
         }
-        if (!spec) return {std::nullopt, "unknown option: " + a};
+        if (!option) return {std::nullopt, "unknown option: " + a};
         std::string value;
-        if (spec->arg) {
-            if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value (" + spec->arg + ")"};
+        if (option->arg) {
+            if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value (" + option->arg + ")"};
             value = args[++i];
         }
-        if (!spec->apply(options, value)) return {std::nullopt, "bad value for " + a + ": '" + value + "'"};
+        if (!option->apply(options, value)) return {std::nullopt, "bad value for " + a + ": '" + value + "'"};
     }
     return {options, ""};
 }

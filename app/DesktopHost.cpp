@@ -173,11 +173,11 @@ void DesktopHost::showToast(const std::string& text) {
 void DesktopHost::showCommentDialog(const std::string& info) {
     engine::logLine("desktop host: rating dialog " + quoted(info));
     const Words& w = words();
-    HostDialogSpec spec;
-    spec.name = "rating";
-    spec.title = w.rateTitle;
-    spec.message = info;
-    spec.buttons = {
+    HostDialogSpec request;
+    request.name = "rating";
+    request.title = w.rateTitle;
+    request.message = info;
+    request.buttons = {
         {w.rate, true, true, [this] {
              if (settings_.storeUrl.empty()) {
                  engine::logLine("desktop host: no store page is set (TARROW_STORE_URL or --store-url); nothing rated");
@@ -190,18 +190,18 @@ void DesktopHost::showCommentDialog(const std::string& info) {
          }},
         {w.later, false, true, nullptr},
     };
-    if (HostOverlay* o = overlay()) o->showDialog(spec);
+    if (HostOverlay* o = overlay()) o->showDialog(request);
 }
 
 void DesktopHost::showShareDialog(const std::string& info, const std::string& url) {
     engine::logLine("desktop host: share dialog " + quoted(info) + " " + quoted(url));
     const Words& w = words();
     const std::string text = shareText(info, url);
-    HostDialogSpec spec;
-    spec.name = "share";
-    spec.title = w.shareTitle;
-    spec.message = text;
-    spec.buttons = {
+    HostDialogSpec request;
+    request.name = "share";
+    request.title = w.shareTitle;
+    request.message = text;
+    request.buttons = {
         {w.share, true, true, [this, text] {
              copy(text);
              engine::logLine("desktop host: reporting the share (shareGameHandle)");
@@ -209,29 +209,29 @@ void DesktopHost::showShareDialog(const std::string& info, const std::string& ur
          }},
         {w.later, false, true, nullptr},
     };
-    if (HostOverlay* o = overlay()) o->showDialog(spec);
+    if (HostOverlay* o = overlay()) o->showDialog(request);
 }
 
 void DesktopHost::showWebDialog(const std::string& message, const std::string& url, bool force) {
     engine::logLine("desktop host: web dialog " + quoted(message) + " " + quoted(url) + (force ? " forced" : ""));
     const Words& w = words();
-    HostDialogSpec spec;
-    spec.name = "web";
-    spec.message = message;
+    HostDialogSpec request;
+    request.name = "web";
+    request.message = message;
     // A forced dialog stays until the program ends: the game is not to be played in this version.
-    spec.buttons.push_back({w.open, true, !force, [this, url] { openWebUrl(url); }});
-    if (!force) spec.buttons.push_back({w.cancel, false, true, nullptr});
-    spec.backCloses = !force;
-    if (HostOverlay* o = overlay()) o->showDialog(spec);
+    request.buttons.push_back({w.open, true, !force, [this, url] { openWebUrl(url); }});
+    if (!force) request.buttons.push_back({w.cancel, false, true, nullptr});
+    request.backCloses = !force;
+    if (HostOverlay* o = overlay()) o->showDialog(request);
 }
 
 void DesktopHost::showTipsDialog(const std::string& message) {
     engine::logLine("desktop host: tips dialog " + quoted(message));
-    HostDialogSpec spec;
-    spec.name = "tips";
-    spec.message = message;
-    spec.buttons = {{words().ok, true, true, nullptr}};
-    if (HostOverlay* o = overlay()) o->showDialog(spec);
+    HostDialogSpec request;
+    request.name = "tips";
+    request.message = message;
+    request.buttons = {{words().ok, true, true, nullptr}};
+    if (HostOverlay* o = overlay()) o->showDialog(request);
 }
 
 void DesktopHost::simpleShareGame(const std::string& text) {
@@ -259,17 +259,17 @@ void DesktopHost::showExitView() {
     if (!o) return;
     if (o->findDialog("exit")) return;  // already asking
     const Words& w = words();
-    HostDialogSpec spec;
-    spec.name = "exit";
-    spec.message = w.quit;
-    spec.buttons = {
+    HostDialogSpec request;
+    request.name = "exit";
+    request.message = w.quit;
+    request.buttons = {
         {w.yes, true, true, [] {
              engine::logLine("desktop host: quitting");
              engine::Director::getInstance()->end();
          }},
         {w.no, false, true, nullptr},
     };
-    o->showDialog(spec);
+    o->showDialog(request);
 }
 
 void DesktopHost::rateAppInStore() {

@@ -83,14 +83,14 @@ RefPtr<Sprite> makeRoundedBox(int w, int h, int radius, const Color4B& color) {
 
 // ---- HostDialog ----------------------------------------------------------------------------
 
-RefPtr<HostDialog> HostDialog::create(const HostDialogSpec& spec, const std::string& fontFile) {
+RefPtr<HostDialog> HostDialog::create(const HostDialogSpec& request, const std::string& fontFile) {
     auto dialog = RefPtr<HostDialog>::adopt(new HostDialog());
-    return dialog->initWithSpec(spec, fontFile) ? dialog : nullptr;
+    return dialog->initWithSpec(request, fontFile) ? dialog : nullptr;
 }
 
-bool HostDialog::initWithSpec(const HostDialogSpec& spec, const std::string& fontFile) {
+bool HostDialog::initWithSpec(const HostDialogSpec& request, const std::string& fontFile) {
     if (!Node::init()) return false;
-    spec_ = spec;
+    spec_ = request;
     const Size design = Director::getInstance()->getWinSize();
     setContentSize(design);
 
@@ -103,11 +103,11 @@ bool HostDialog::initWithSpec(const HostDialogSpec& spec, const std::string& fon
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim.get());
     addChild(dim);
 
-    if (!spec.title.empty()) {
-        title_ = Label::createWithTTF(spec.title, fontFile, kTitleFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
+    if (!request.title.empty()) {
+        title_ = Label::createWithTTF(request.title, fontFile, kTitleFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
         if (title_) title_->setTextColor(hostcolors::kText);
     }
-    message_ = Label::createWithTTF(spec.message, fontFile, kMessageFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
+    message_ = Label::createWithTTF(request.message, fontFile, kMessageFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
     if (!message_) return false;
     message_->setTextColor(hostcolors::kText);
 
@@ -138,10 +138,10 @@ bool HostDialog::initWithSpec(const HostDialogSpec& spec, const std::string& fon
     RefPtr<Menu> menu = Menu::create();
     if (!menu) return false;
     menu->setPosition(0, 0);
-    const std::size_t n = spec.buttons.size();
+    const std::size_t n = request.buttons.size();
     const float buttonWidth = n == 0 ? 0 : (kTextWidth - kButtonSpacing * static_cast<float>(n - 1)) / static_cast<float>(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const HostDialogButton& b = spec.buttons[i];
+        const HostDialogButton& b = request.buttons[i];
         RefPtr<Node> normal = buttonLook(buttonWidth, kButtonHeight,
                                          b.primary ? hostcolors::kPrimaryButton : hostcolors::kButton, b.title, fontFile);
         RefPtr<Node> pressed = buttonLook(buttonWidth, kButtonHeight,
@@ -268,10 +268,10 @@ void HostOverlay::showToast(const std::string& text) {
 
 std::string HostOverlay::getToastText() const { return toast_ ? toastText_ : std::string(); }
 
-HostDialog* HostOverlay::showDialog(const HostDialogSpec& spec) {
-    RefPtr<HostDialog> dialog = HostDialog::create(spec, fontFile_);
+HostDialog* HostOverlay::showDialog(const HostDialogSpec& request) {
+    RefPtr<HostDialog> dialog = HostDialog::create(request, fontFile_);
     if (!dialog) {
-        logf("desktop host: the %s dialog could not be made", spec.name.c_str());
+        logf("desktop host: the %s dialog could not be made", request.name.c_str());
         return nullptr;
     }
     addChild(dialog, kDialogZ);

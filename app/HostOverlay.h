@@ -64,7 +64,7 @@ engine::RefPtr<engine::Sprite> makeRoundedBox(int w, int h, int radius, const en
 
 class HostDialog : public engine::Node {
 public:
-    static engine::RefPtr<HostDialog> create(const HostDialogSpec& spec, const std::string& fontFile);
+    static engine::RefPtr<HostDialog> create(const HostDialogSpec& request, const std::string& fontFile);
 
     const HostDialogSpec& getSpec() const { return spec_; }
     const std::string& getDialogName() const { return spec_.name; }
@@ -83,7 +83,7 @@ public:
 
 protected:
     HostDialog() = default;
-    bool initWithSpec(const HostDialogSpec& spec, const std::string& fontFile);
+    bool initWithSpec(const HostDialogSpec& request, const std::string& fontFile);
 
 private:
     void pressButton(std::size_t index);
@@ -111,7 +111,7 @@ public:
     engine::Node* getToast() const { return toast_.get(); }
 
     // Opens a dialog on top of the others; null only when it could not be made.
-    HostDialog* showDialog(const HostDialogSpec& spec);
+    HostDialog* showDialog(const HostDialogSpec& request);
     // The open dialogs, bottom first.
     std::vector<HostDialog*> getDialogs() const;
     HostDialog* getTopDialog() const;
