@@ -19,6 +19,7 @@
 #include "engine/backends/FramePacer.h"
 #include "engine/backends/MixerAudioEngine.h"
 #include "engine/backends/OffscreenRenderer.h"
+#include "engine/backends/SdlWindow.h"
 #include "screens/GameApp.h"
 
 namespace {
@@ -108,6 +109,13 @@ int runGame(const Options& options) {
         }
     }
 
+    // Without a display, say so before anything else opens (the sound device, the game).
+    std::string windowError;
+    if (!options.headless && !engine::SdlWindow::hasDisplay(&windowError)) {
+        std::fprintf(stderr, "tarrow: no display to open a window on (%s); try --headless\n", windowError.c_str());
+        return 1;
+    }
+
     HostCallLog hostLog;
     std::shared_ptr<engine::AudioEngine> device;
     if (!options.headless) device = engine::MixerAudioEngine::open();
@@ -116,7 +124,6 @@ int runGame(const Options& options) {
 
     // The window is the application's view: GameApp asks for it at start (window runs only).
     std::unique_ptr<engine::DesktopLoop> desktop;
-    std::string windowError;
     GameApp::Config config;
     config.seed = options.seed;
     if (!options.headless) {

@@ -6,6 +6,31 @@
 
 namespace engine {
 
+namespace {
+// With no display SDL falls back to drivers that show nothing; they count only when asked for.
+// Needs SDL's video subsystem started.
+bool currentDriverShowsWindows(std::string* error) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        if (error) *error = std::string("SDL found only its ") + driver + " video driver";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool SdlWindow::hasDisplay(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("SDL video: ") + SDL_GetError();
+        return false;
+    }
+    const bool shows = currentDriverShowsWindows(error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shows;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* error) {
     auto fail = [&](const char* what) {
         if (error) *error = std::string(what) + ": " + SDL_GetError();
@@ -15,14 +40,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
     w->videoStarted_ = true;
-    // With no display SDL falls back to drivers that show nothing; they count only when asked for.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
-        if (error) *error = std::string("SDL found only its ") + driver + " video driver";
-        return nullptr;
-    }
+    if (!currentDriverShowsWindows(error)) return nullptr;
 
     // Colour, depth and stencil the picture is asked for when the renderer draws with OpenGL.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

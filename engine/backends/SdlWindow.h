@@ -36,6 +36,9 @@ public:
     // reason in `error` (when given). SDL's "dummy" and "offscreen" video drivers, which show
     // nothing, are used only when SDL_VIDEODRIVER names them (tests); otherwise they mean no display.
     static std::unique_ptr<SdlWindow> open(const Config& config, std::string* error);
+    // True when a window could be shown (a display is there); otherwise false with the reason in
+    // `error`. Starts and stops SDL's video subsystem; opens nothing.
+    static bool hasDisplay(std::string* error);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

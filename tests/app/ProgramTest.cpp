@@ -2,6 +2,7 @@
 // options and script lines (one line naming the problem, exit status 2), and shots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,4 +92,32 @@ TEST(Program, AShotThatCannotBeWrittenEndsTheRunWithStatusOne) {
     bool named = false;
     for (const auto& line : r.log) named = named || line.find("script line 2") != std::string::npos;
     EXPECT_TRUE(named) << r.logText();
+}
+
+TEST(Program, WithoutADisplayAWindowRunSaysSoInOneLineAndEndsWithStatusOne) {
+    // No display of any kind for the child: it must not fall back to an invisible window.
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"SDL_VIDEODRIVER", "", false}};
+    for (auto& s : saved) {
+        if (const char* v = std::getenv(s.name)) {
+            s.value = v;
+            s.set = true;
+        }
+        ::unsetenv(s.name);
+    }
+    TempDir data;
+    RunResult r = runProgram({"--data-dir", data.path()}, 30);
+    for (const auto& s : saved) {
+        if (s.set) ::setenv(s.name, s.value.c_str(), 1);
+    }
+    EXPECT_EQ(r.status, 1) << r.logText();
+    EXPECT_EQ(count(r.log, "scene SplashScene"), 0) << "the game started without a window:\n" << r.logText();
+    int lines = 0;
+    for (const auto& line : r.log) {
+        if (line.rfind("tarrow: no display to open a window on", 0) == 0) ++lines;
+    }
+    EXPECT_EQ(lines, 1) << r.logText();
 }
