@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct Target {
     // True when the reader accepts `bytes` as a valid input of its kind.
     std::function<bool(const std::string& bytes)> acceptsValid;
 };
+
+// Shown by the test listing instead of the target's bytes.
+void PrintTo(const Target& target, std::ostream* os) { *os << target.name; }
 
 bool atlasShape(const std::string& bytes) {
     const auto root = engine::parsePlist(bytes);
