@@ -17,10 +17,8 @@
 #include "screens/SceneFlow.h"
 #include "screens/SplashScene.h"
 
-namespace {
-
 // The scene changes the overlay screens ask for, and their calls into the game screen.
-void wireScreens() {
+void GameApp::wireScreens() {
     SceneFlow::Hooks hooks;
     hooks.makeGameScene = [] { return engine::RefPtr<engine::Scene>(GameScene::create()); };
     hooks.makeMenuScene = [] { return engine::RefPtr<engine::Scene>(MenuScene::create()); };
@@ -33,8 +31,6 @@ void wireScreens() {
     SceneFlow::setHooks(std::move(hooks));
     GameOverLayer::registerWithBoard();
 }
-
-}  // namespace
 
 GameApp::GameApp(Config config) : config_(std::move(config)) {}
 

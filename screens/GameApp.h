@@ -53,6 +53,10 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // Installs the scene changes the overlay screens ask for (SceneFlow) and the board's
+    // game-over dialog; part of start-up, callable alone by tests that build scenes directly.
+    static void wireScreens();
+
     // The seed the die was given at start (valid after start).
     uint32_t getSeed() const { return seed_; }
 

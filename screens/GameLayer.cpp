@@ -46,8 +46,7 @@ bool GameLayer::init() {
     if (!Layer::init()) return false;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
 
-    auto background = engine::Sprite::create(kBackgroundFile);
-    if (!background) background = engine::Sprite::create();
+    auto background = screenparts::pictureSprite(kBackgroundFile);
     background->setPosition(0.5f * win.width, 0.5f * win.height);
     addChild(background);
     background_ = background.get();

@@ -30,13 +30,10 @@ engine::RefPtr<HelpLayer> HelpLayer::create() {
 
 bool HelpLayer::init() {
     if (!Layer::init()) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
     overlay::addDimLayer(this);
 
-    auto panel = engine::Sprite::create(kPanelFile);
-    if (!panel) panel = engine::Sprite::create();
-    panel->setPosition(0.5f * win.width, 0.5f * win.height);
-    addChild(panel);
+    auto panel = screenparts::pictureSprite(kPanelFile);
+    overlay::addAtCentre(this, panel);
     panel_ = panel.get();
     const engine::Size p = panel->getContentSize();
 

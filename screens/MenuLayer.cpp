@@ -25,8 +25,7 @@ bool MenuLayer::init() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     QBTextManager* texts = QBTextManager::getInstance();
 
-    auto background = engine::Sprite::create(kBackgroundFile);
-    if (!background) background = engine::Sprite::create();
+    auto background = screenparts::pictureSprite(kBackgroundFile);
     background->setPosition(0.5f * win.width, 0.5f * win.height);
     addChild(background);
     background_ = background.get();

@@ -11,6 +11,11 @@ engine::RefPtr<engine::Sprite> frameSprite(const std::string& frameName) {
     return engine::Sprite::create();
 }
 
+engine::RefPtr<engine::Sprite> pictureSprite(const std::string& fileName) {
+    if (auto sprite = engine::Sprite::create(fileName)) return sprite;
+    return engine::Sprite::create();
+}
+
 engine::RefPtr<engine::MenuItemSprite> glowItem(const std::string& picture, const std::string& glow,
                                                 engine::MenuItem::Callback callback) {
     auto normal = frameSprite(picture);

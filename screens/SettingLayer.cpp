@@ -75,8 +75,7 @@ bool SettingLayer::init() {
 
     overlay::addDimLayer(this);
 
-    panel_ = engine::Sprite::create(kPanelFile);
-    if (!panel_) panel_ = engine::Sprite::create();
+    panel_ = screenparts::pictureSprite(kPanelFile);
     panel_->setPosition(-0.5f * win.width, 0.5f * win.height);
     addChild(panel_);
     const engine::Size p = panel_->getContentSize();

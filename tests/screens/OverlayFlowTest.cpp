@@ -12,6 +12,7 @@
 #include "promo/QBBtnAdManager.h"
 #include "promo/QBDialogAdManager.h"
 #include "promo/QBInterstitialManager.h"
+#include "screens/GameApp.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverLayer.h"
 #include "screens/GameScene.h"
@@ -34,17 +35,7 @@ class OverlayFlowTest : public overlaytest::OverlayFixture {
 protected:
     void SetUp() override {
         OverlayFixture::SetUp();
-        SceneFlow::Hooks hooks;
-        hooks.makeGameScene = [] { return engine::RefPtr<engine::Scene>(GameScene::create()); };
-        hooks.makeMenuScene = [] { return engine::RefPtr<engine::Scene>(MenuScene::create()); };
-        hooks.resumeGame = [] {
-            if (GameLayer* layer = GameLayer::currentInstance()) layer->resumeGame();
-        };
-        hooks.restartGame = [] {
-            if (GameLayer* layer = GameLayer::currentInstance()) layer->restartGame();
-        };
-        SceneFlow::setHooks(std::move(hooks));
-        GameOverLayer::registerWithBoard();
+        GameApp::wireScreens();
         GameData::getInstance()->setGuided(true);
     }
     void TearDown() override {
