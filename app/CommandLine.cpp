@@ -10,7 +10,7 @@ namespace {
 
 struct OptionSpec {
     const char* name;
-    const char* arg;   // nullptr for a flag
+    const char* arg;  // nullptr for a flag
     const char* help;
     std::function<bool(Options&, const std::string&)> apply;
 };
@@ -64,11 +64,20 @@ bool isChannelId(const std::string& v) {
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"--data-dir", "DIR", "where settings and the saved game are kept",
-         [](Options& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
+         [](Options& o, const std::string& v) {
+             o.dataDir = v;
+             return !v.empty();
+         }},
         {"--res-dir", "DIR", "the resource root (pictures, sounds, font, texts)",
-         [](Options& o, const std::string& v) { o.resDir = v; return !v.empty(); }},
+         [](Options& o, const std::string& v) {
+             o.resDir = v;
+             return !v.empty();
+         }},
         {"--lang", "CODE", "the language of texts and captions (zh, en, ...)",
-         [](Options& o, const std::string& v) { o.lang = v; return isLanguageCode(v); }},
+         [](Options& o, const std::string& v) {
+             o.lang = v;
+             return isLanguageCode(v);
+         }},
         {"--window", "WxH", "window size in pixels, e.g. 450x800 (default: fits the display)",
          [](Options& o, const std::string& v) { return parseWindowSize(v, o.windowWidth, o.windowHeight); }},
         {"--seed", "N", "seed of the die (0 to 4294967295; default: the clock)",
@@ -86,19 +95,40 @@ const std::vector<OptionSpec>& optionTable() {
              return true;
          }},
         {"--channel", "ID", "the distribution channel the host reports (default: none, the game's own)",
-         [](Options& o, const std::string& v) { o.channelId = v; return isChannelId(v); }},
+         [](Options& o, const std::string& v) {
+             o.channelId = v;
+             return isChannelId(v);
+         }},
         {"--store-url", "URL", "the store page that Rate opens (http or https; default: the build setting)",
-         [](Options& o, const std::string& v) { o.storeUrl = v; return checkWebUrl(v).allowed; }},
+         [](Options& o, const std::string& v) {
+             o.storeUrl = v;
+             return checkWebUrl(v).allowed;
+         }},
         {"--config-url", "URL", "the remote configuration address (http or https; default: the build setting)",
-         [](Options& o, const std::string& v) { o.configUrl = v; return checkWebUrl(v).allowed; }},
+         [](Options& o, const std::string& v) {
+             o.configUrl = v;
+             return checkWebUrl(v).allowed;
+         }},
         {"--headless", nullptr, "no window and no sound device (shots are drawn offscreen)",
-         [](Options& o, const std::string&) { o.headless = true; return true; }},
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return true;
+         }},
         {"--script", "FILE", "play the commands of FILE on the virtual clock, then end",
-         [](Options& o, const std::string& v) { o.scriptFile = v; return !v.empty(); }},
+         [](Options& o, const std::string& v) {
+             o.scriptFile = v;
+             return !v.empty();
+         }},
         {"--help", nullptr, "print this list and exit",
-         [](Options& o, const std::string&) { o.help = true; return true; }},
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return true;
+         }},
         {"--version", nullptr, "print the version and exit",
-         [](Options& o, const std::string&) { o.version = true; return true; }},
+         [](Options& o, const std::string&) {
+             o.version = true;
+             return true;
+         }},
     };
     return table;
 }

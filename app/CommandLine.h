@@ -7,20 +7,20 @@
 #include <vector>
 
 struct Options {
-    std::string dataDir;   // --data-dir DIR
-    std::string resDir;    // --res-dir DIR
-    std::string lang;      // --lang CODE
-    int windowWidth = 0;   // --window WxH: window size in pixels (0: fit the display)
+    std::string dataDir;  // --data-dir DIR
+    std::string resDir;   // --res-dir DIR
+    std::string lang;     // --lang CODE
+    int windowWidth = 0;  // --window WxH: window size in pixels (0: fit the display)
     int windowHeight = 0;
-    std::optional<uint32_t> seed;  // --seed N: the die's generator seed (default: the clock)
-    int simulateGames = 0;         // --simulate N: play N computer games headless and exit
+    std::optional<uint32_t> seed;          // --seed N: the die's generator seed (default: the clock)
+    int simulateGames = 0;                 // --simulate N: play N computer games headless and exit
     std::optional<std::string> channelId;  // --channel ID: the distribution channel the host reports
-    std::string storeUrl;          // --store-url URL: the store page the host's Rate opens
-    std::string configUrl;         // --config-url URL: the remote configuration address
-    bool headless = false;         // --headless: no window, no sound device
-    std::string scriptFile;        // --script FILE: play the commands of FILE, then end
-    bool help = false;     // --help
-    bool version = false;  // --version
+    std::string storeUrl;                  // --store-url URL: the store page the host's Rate opens
+    std::string configUrl;                 // --config-url URL: the remote configuration address
+    bool headless = false;                 // --headless: no window, no sound device
+    std::string scriptFile;                // --script FILE: play the commands of FILE, then end
+    bool help = false;                     // --help
+    bool version = false;                  // --version
 };
 
 struct ParseResult {

@@ -43,10 +43,22 @@ struct Words {
 };
 
 const Words& words() {
-    static const Words en{"Rate Tarrow", "Rate", "Share Tarrow", "Share", "Later", "Open", "Cancel", "OK",
-                          "Quit?", "Yes", "No", "Copied to the clipboard", "No store page is set"};
-    static const Words zh{"给 Tarrow 评分", "去评分", "分享 Tarrow", "分享", "以后再说", "打开", "取消", "确定",
-                          "退出游戏？", "是", "否", "已复制到剪贴板", "没有设置商店页面"};
+    static const Words en{"Rate Tarrow",
+                          "Rate",
+                          "Share Tarrow",
+                          "Share",
+                          "Later",
+                          "Open",
+                          "Cancel",
+                          "OK",
+                          "Quit?",
+                          "Yes",
+                          "No",
+                          "Copied to the clipboard",
+                          "No store page is set"};
+    static const Words zh{
+        "给 Tarrow 评分", "去评分", "分享 Tarrow", "分享",           "以后再说",        "打开", "取消", "确定",
+        "退出游戏？",     "是",     "否",          "已复制到剪贴板", "没有设置商店页面"};
     return engine::getCurrentLanguageCode() == "zh" ? zh : en;
 }
 
@@ -71,7 +83,8 @@ bool sdlClipboard(const std::string& text) {
 
 }  // namespace
 
-DesktopHost::Settings::Settings() : appVersion(TARROW_VERSION), storeUrl(TARROW_STORE_URL), fontFile("fonts/Redocn.ttf") {}
+DesktopHost::Settings::Settings()
+    : appVersion(TARROW_VERSION), storeUrl(TARROW_STORE_URL), fontFile("fonts/Redocn.ttf") {}
 
 DesktopHost::Hooks DesktopHost::defaultHooks() {
     Hooks hooks;
@@ -119,19 +132,46 @@ void DesktopHost::registerMethods() {
     // In the order of methodNames().
     const std::vector<Impl> impls = {
         [this](const HostArgs&) -> HostResult { return std::optional<std::string>(getAppVersion()); },
-        [this](const HostArgs& a) -> HostResult { showCommentDialog(textArg(a, 0)); return {}; },
-        [this](const HostArgs& a) -> HostResult { showShareDialog(textArg(a, 0), textArg(a, 1)); return {}; },
+        [this](const HostArgs& a) -> HostResult {
+            showCommentDialog(textArg(a, 0));
+            return {};
+        },
+        [this](const HostArgs& a) -> HostResult {
+            showShareDialog(textArg(a, 0), textArg(a, 1));
+            return {};
+        },
         [this](const HostArgs& a) -> HostResult {
             showWebDialog(textArg(a, 0), textArg(a, 1), std::get<bool>(a.at(2)));
             return {};
         },
-        [this](const HostArgs& a) -> HostResult { showTipsDialog(textArg(a, 0)); return {}; },
-        [this](const HostArgs& a) -> HostResult { simpleShareGame(textArg(a, 0)); return {}; },
-        [this](const HostArgs& a) -> HostResult { showToast(textArg(a, 0)); return {}; },
-        [this](const HostArgs& a) -> HostResult { openWebUrl(textArg(a, 0)); return {}; },
-        [this](const HostArgs&) -> HostResult { showExitView(); return {}; },
-        [this](const HostArgs&) -> HostResult { rateAppInStore(); return {}; },
-        [this](const HostArgs&) -> HostResult { loadInterstitial(); return {}; },
+        [this](const HostArgs& a) -> HostResult {
+            showTipsDialog(textArg(a, 0));
+            return {};
+        },
+        [this](const HostArgs& a) -> HostResult {
+            simpleShareGame(textArg(a, 0));
+            return {};
+        },
+        [this](const HostArgs& a) -> HostResult {
+            showToast(textArg(a, 0));
+            return {};
+        },
+        [this](const HostArgs& a) -> HostResult {
+            openWebUrl(textArg(a, 0));
+            return {};
+        },
+        [this](const HostArgs&) -> HostResult {
+            showExitView();
+            return {};
+        },
+        [this](const HostArgs&) -> HostResult {
+            rateAppInStore();
+            return {};
+        },
+        [this](const HostArgs&) -> HostResult {
+            loadInterstitial();
+            return {};
+        },
         [this](const HostArgs&) -> HostResult { return showInterstitial(); },
         [this](const HostArgs&) -> HostResult { return getChannelId(); },
     };
@@ -178,7 +218,8 @@ void DesktopHost::showCommentDialog(const std::string& info) {
     request.title = w.rateTitle;
     request.message = info;
     request.buttons = {
-        {w.rate, true, true, [this] {
+        {w.rate, true, true,
+         [this] {
              if (settings_.storeUrl.empty()) {
                  engine::logLine("desktop host: no store page is set (TARROW_STORE_URL or --store-url); nothing rated");
                  showToast(words().noStorePage);
@@ -202,7 +243,8 @@ void DesktopHost::showShareDialog(const std::string& info, const std::string& ur
     request.title = w.shareTitle;
     request.message = text;
     request.buttons = {
-        {w.share, true, true, [this, text] {
+        {w.share, true, true,
+         [this, text] {
              copy(text);
              engine::logLine("desktop host: reporting the share (shareGameHandle)");
              if (hooks_.reportShare) hooks_.reportShare(text);
@@ -263,7 +305,8 @@ void DesktopHost::showExitView() {
     request.name = "exit";
     request.message = w.quit;
     request.buttons = {
-        {w.yes, true, true, [] {
+        {w.yes, true, true,
+         [] {
              engine::logLine("desktop host: quitting");
              engine::Director::getInstance()->end();
          }},
@@ -296,7 +339,8 @@ std::string DesktopHost::getAppVersion() const {
 }
 
 std::optional<std::string> DesktopHost::getChannelId() const {
-    engine::logLine("desktop host: channel id " + (settings_.channelId ? quoted(*settings_.channelId) : std::string("null")));
+    engine::logLine("desktop host: channel id " +
+                    (settings_.channelId ? quoted(*settings_.channelId) : std::string("null")));
     return settings_.channelId;
 }
 

@@ -46,19 +46,19 @@ struct Options;
 class DesktopHost {
 public:
     struct Settings {
-        std::string appVersion;               // what getAppVersion answers (TARROW_VERSION by default)
+        std::string appVersion;                // what getAppVersion answers (TARROW_VERSION by default)
         std::optional<std::string> channelId;  // what getChannelId answers; empty: null
-        std::string storeUrl;                 // the store page Rate opens (TARROW_STORE_URL or --store-url)
-        std::string fontFile;                 // the font of the dialogs and toasts ("fonts/Redocn.ttf")
+        std::string storeUrl;                  // the store page Rate opens (TARROW_STORE_URL or --store-url)
+        std::string fontFile;                  // the font of the dialogs and toasts ("fonts/Redocn.ttf")
 
         Settings();
     };
 
     struct Hooks {
-        ProgramLauncher launch;                                 // starts the browser (no shell)
+        ProgramLauncher launch;                                        // starts the browser (no shell)
         std::function<bool(const std::string& text)> copyToClipboard;  // true when copied
-        std::function<void()> reportComment;                    // the commentHandle entry point
-        std::function<void(const std::string& text)> reportShare;  // the shareGameHandle entry point
+        std::function<void()> reportComment;                           // the commentHandle entry point
+        std::function<void(const std::string& text)> reportShare;      // the shareGameHandle entry point
     };
 
     // The real outside world: spawnProgram, SDL's clipboard (logged only while no video is up) and

@@ -70,7 +70,8 @@ RefPtr<Sprite> makeRoundedBox(int w, int h, int radius, const Color4B& color) {
             float dx = std::max({r - px, 0.0f, px - (w - r)});
             float dy = std::max({r - py, 0.0f, py - (h - r)});
             float coverage = radius == 0 ? 1.0f : std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            uint8_t* p =
+                &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
             p[0] = color.r;
             p[1] = color.g;
             p[2] = color.b;
@@ -104,10 +105,12 @@ bool HostDialog::initWithSpec(const HostDialogSpec& request, const std::string& 
     addChild(dim);
 
     if (!request.title.empty()) {
-        title_ = Label::createWithTTF(request.title, fontFile, kTitleFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
+        title_ =
+            Label::createWithTTF(request.title, fontFile, kTitleFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
         if (title_) title_->setTextColor(hostcolors::kText);
     }
-    message_ = Label::createWithTTF(request.message, fontFile, kMessageFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
+    message_ =
+        Label::createWithTTF(request.message, fontFile, kMessageFontSize, Size(kTextWidth, 0), TextHAlignment::CENTER);
     if (!message_) return false;
     message_->setTextColor(hostcolors::kText);
 
@@ -139,14 +142,16 @@ bool HostDialog::initWithSpec(const HostDialogSpec& request, const std::string& 
     if (!menu) return false;
     menu->setPosition(0, 0);
     const std::size_t n = request.buttons.size();
-    const float buttonWidth = n == 0 ? 0 : (kTextWidth - kButtonSpacing * static_cast<float>(n - 1)) / static_cast<float>(n);
+    const float buttonWidth =
+        n == 0 ? 0 : (kTextWidth - kButtonSpacing * static_cast<float>(n - 1)) / static_cast<float>(n);
     for (std::size_t i = 0; i < n; ++i) {
         const HostDialogButton& b = request.buttons[i];
-        RefPtr<Node> normal = buttonLook(buttonWidth, kButtonHeight,
-                                         b.primary ? hostcolors::kPrimaryButton : hostcolors::kButton, b.title, fontFile);
-        RefPtr<Node> pressed = buttonLook(buttonWidth, kButtonHeight,
-                                          b.primary ? hostcolors::kPrimaryPressed : hostcolors::kButtonPressed, b.title,
-                                          fontFile);
+        RefPtr<Node> normal =
+            buttonLook(buttonWidth, kButtonHeight, b.primary ? hostcolors::kPrimaryButton : hostcolors::kButton,
+                       b.title, fontFile);
+        RefPtr<Node> pressed =
+            buttonLook(buttonWidth, kButtonHeight, b.primary ? hostcolors::kPrimaryPressed : hostcolors::kButtonPressed,
+                       b.title, fontFile);
         if (!normal) return false;
         RefPtr<MenuItemSprite> item = MenuItemSprite::create(normal, pressed, [this, i](Ref*) { pressButton(i); });
         if (!item) return false;

@@ -49,7 +49,8 @@ void reapFinished() {
 
 WebUrlCheck checkWebUrl(const std::string& url) {
     if (url.empty()) return refuse("empty address");
-    if (url.size() > kMaxWebUrlLength) return refuse("address longer than " + std::to_string(kMaxWebUrlLength) + " bytes");
+    if (url.size() > kMaxWebUrlLength)
+        return refuse("address longer than " + std::to_string(kMaxWebUrlLength) + " bytes");
     if (url[0] == '-') return refuse("leading '-'");
     for (unsigned char c : url) {
         if (c < 0x20 || c == 0x7f) return refuse("control character");
@@ -58,9 +59,12 @@ WebUrlCheck checkWebUrl(const std::string& url) {
         if (c == '\\') return refuse("backslash");
     }
     std::size_t rest;
-    if (startsWithNoCase(url, "http://")) rest = 7;
-    else if (startsWithNoCase(url, "https://")) rest = 8;
-    else return refuse("not an http or https address");
+    if (startsWithNoCase(url, "http://"))
+        rest = 7;
+    else if (startsWithNoCase(url, "https://"))
+        rest = 8;
+    else
+        return refuse("not an http or https address");
     std::size_t hostEnd = url.find_first_of("/?#", rest);
     if (hostEnd == std::string::npos) hostEnd = url.size();
     if (hostEnd == rest) return refuse("no host");

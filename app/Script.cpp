@@ -181,8 +181,7 @@ int runScript(const std::vector<ScriptCommand>& commands, const ScriptBackend& b
                 backend.frame(dt);
                 break;
             }
-            case ScriptCommand::Kind::Quit:
-                return 0;
+            case ScriptCommand::Kind::Quit: return 0;
         }
     }
     return 0;

@@ -25,10 +25,10 @@
 struct ScriptCommand {
     enum class Kind { Wait, Tap, Press, Move, Release, KeyBack, Shot, Sync, Quit };
     Kind kind = Kind::Wait;
-    int line = 0;         // line number in the file, from 1
-    double seconds = 0;   // Wait
-    float x = 0, y = 0;   // Tap, Press, Move, Release
-    std::string path;     // Shot
+    int line = 0;        // line number in the file, from 1
+    double seconds = 0;  // Wait
+    float x = 0, y = 0;  // Tap, Press, Move, Release
+    std::string path;    // Shot
 };
 
 struct ScriptParseResult {

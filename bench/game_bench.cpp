@@ -33,8 +33,8 @@ void BM_SimulatedGame(benchmark::State& state) {
         moves += game->moves;
         turns += game->turns;
     }
-    state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate);
+    state.counters["games_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["moves_per_game"] =
         benchmark::Counter(static_cast<double>(moves) / static_cast<double>(state.iterations()));
     state.counters["turns_per_game"] =

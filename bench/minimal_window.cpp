@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
     const Uint64 start = SDL_GetTicks64();
     while (idleSeconds > 0 && SDL_GetTicks64() - start < static_cast<Uint64>(idleSeconds * 1000)) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
         SDL_Delay(20);

@@ -318,9 +318,7 @@ void drawRaw(SDL_Renderer* r, const std::vector<RawOp>& ops) {
                 SDL_SetRenderDrawColor(r, op.color.r, op.color.g, op.color.b, op.color.a);
                 SDL_RenderFillRectF(r, &op.dst);
                 break;
-            case RawOp::Clip:
-                SDL_RenderSetClipRect(r, op.clipOff ? nullptr : &op.clip);
-                break;
+            case RawOp::Clip: SDL_RenderSetClipRect(r, op.clipOff ? nullptr : &op.clip); break;
         }
     }
     SDL_RenderSetClipRect(r, nullptr);

@@ -18,9 +18,7 @@ engine::SettingsStore* gStore = nullptr;
 constexpr int kMaxSmallNumber = 3;
 
 // Stored form of a number: its decimal digits, encoded.
-std::string encodeNumber(int32_t value) {
-    return QBTools::qbEncodeData(QBTools::qbIntToStr(value));
-}
+std::string encodeNumber(int32_t value) { return QBTools::qbEncodeData(QBTools::qbIntToStr(value)); }
 
 // Signed decimal at the start of `text`: leading white space and a sign allowed, stops at the
 // first non-digit, 0 without digits. Values beyond 32 bits are clamped.
@@ -40,9 +38,7 @@ int32_t parseDecimal(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-bool validColor(int color) {
-    return color >= 0 && color < kColorCount;
-}
+bool validColor(int color) { return color >= 0 && color < kColorCount; }
 
 }  // namespace
 
@@ -54,13 +50,9 @@ GameData* GameData::getInstance() {
     return gInstance.get();
 }
 
-void GameData::releaseInstance() {
-    gInstance.reset();
-}
+void GameData::releaseInstance() { gInstance.reset(); }
 
-void GameData::setStore(engine::SettingsStore* store) {
-    gStore = store;
-}
+void GameData::setStore(engine::SettingsStore* store) { gStore = store; }
 
 GameData::GameData() {
     // A first game offers a human on green against a computer on yellow.
@@ -72,9 +64,7 @@ GameData::GameData() {
 
 GameData::~GameData() = default;
 
-engine::SettingsStore& GameData::store() const {
-    return gStore ? *gStore : engine::SettingsStore::getInstance();
-}
+engine::SettingsStore& GameData::store() const { return gStore ? *gStore : engine::SettingsStore::getInstance(); }
 
 // --- persistence ---------------------------------------------------------------------------
 
@@ -96,8 +86,7 @@ bool GameData::readFlag(const char* key) const {
 }
 
 int GameData::readSmallNumber(const char* key, const char* what) const {
-    const int32_t value =
-        parseDecimal(QBTools::qbDecodeData(store().getStringForKey(key, encodeNumber(0))));
+    const int32_t value = parseDecimal(QBTools::qbDecodeData(store().getStringForKey(key, encodeNumber(0))));
     if (value < 0 || value > kMaxSmallNumber) {
         engine::logf("stored %s %d is not 0..3; using 0", what, static_cast<int>(value));
         return 0;
@@ -232,6 +221,4 @@ int GameData::getGamePlayerIndex() const {
     return 0;
 }
 
-bool GameData::isShowInstView() const {
-    return true;
-}
+bool GameData::isShowInstView() const { return true; }

@@ -20,7 +20,8 @@ public:
     // QBMenu::createWithItems(item1, item2, ...) with RefPtrs to items.
     template <class... I>
     static engine::RefPtr<QBMenu> createWithItems(const engine::RefPtr<I>&... items) {
-        return createWithArray(std::vector<engine::RefPtr<engine::MenuItem>>{engine::RefPtr<engine::MenuItem>(items)...});
+        return createWithArray(
+            std::vector<engine::RefPtr<engine::MenuItem>>{engine::RefPtr<engine::MenuItem>(items)...});
     }
     static engine::RefPtr<QBMenu> createWithArray(const std::vector<engine::RefPtr<engine::MenuItem>>& items);
 

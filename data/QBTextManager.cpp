@@ -21,22 +21,18 @@ bool isChinese() { return engine::getCurrentLanguageCode() == "zh"; }
 std::optional<std::string> valueAsText(const engine::PlistValue& v) {
     using Type = engine::PlistValue::Type;
     switch (v.type()) {
-        case Type::String:
-            return *v.asString();
-        case Type::Integer:
-            return std::to_string(*v.asInteger());
+        case Type::String: return *v.asString();
+        case Type::Integer: return std::to_string(*v.asInteger());
         case Type::Real: {
             char buf[64];
             auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, *v.asReal());
             if (ec != std::errc()) return std::nullopt;
             return std::string(buf, ptr);
         }
-        case Type::Boolean:
-            return *v.asBool() ? "true" : "false";
+        case Type::Boolean: return *v.asBool() ? "true" : "false";
         case Type::Dict:
         case Type::Array:
-        case Type::Data:
-            break;
+        case Type::Data: break;
     }
     return std::nullopt;
 }

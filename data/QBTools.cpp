@@ -54,8 +54,7 @@ int parseGroup(std::string_view group) {
     bool negative = false;
     if (i < group.size() && (group[i] == '+' || group[i] == '-')) negative = group[i++] == '-';
     int value = 0;
-    for (; i < group.size() && group[i] >= '0' && group[i] <= '9'; ++i)
-        value = value * 10 + (group[i] - '0');
+    for (; i < group.size() && group[i] >= '0' && group[i] <= '9'; ++i) value = value * 10 + (group[i] - '0');
     return negative ? -value : value;
 }
 
@@ -70,10 +69,8 @@ std::string QBTools::qbEncodeData(const unsigned char* data, std::size_t length)
         const unsigned b0 = data[i];
         const unsigned b1 = left > 1 ? data[i + 1] : 0;
         const unsigned b2 = left > 2 ? data[i + 2] : 0;
-        const unsigned idx[4] = {b0 >> 2, ((b0 & 3u) << 4) | (b1 >> 4),
-                                 ((b1 & 15u) << 2) | (b2 >> 6), b2 & 63u};
-        for (std::size_t k = 0; k < 4; ++k)
-            out.push_back(k <= left ? kEncodeAlphabet[idx[k]] : '=');
+        const unsigned idx[4] = {b0 >> 2, ((b0 & 3u) << 4) | (b1 >> 4), ((b1 & 15u) << 2) | (b2 >> 6), b2 & 63u};
+        for (std::size_t k = 0; k < 4; ++k) out.push_back(k <= left ? kEncodeAlphabet[idx[k]] : '=');
     }
     return out;
 }
@@ -88,8 +85,7 @@ std::string QBTools::qbDecodeData(std::string_view text) {
     int n = 0;
     auto flush = [&](int count) {
         if (count >= 2) out.push_back(static_cast<char>((group[0] << 2) | (group[1] >> 4)));
-        if (count >= 3)
-            out.push_back(static_cast<char>(((group[1] & 15) << 4) | (group[2] >> 2)));
+        if (count >= 3) out.push_back(static_cast<char>(((group[1] & 15) << 4) | (group[2] >> 2)));
         if (count >= 4) out.push_back(static_cast<char>(((group[2] & 3) << 6) | group[3]));
     };
     for (char c : text) {
@@ -131,9 +127,7 @@ int QBTools::qbDecrypt(std::string_view text, std::string& out) {
     return last;
 }
 
-std::string QBTools::qbIntToStr(int32_t value) {
-    return std::to_string(value);
-}
+std::string QBTools::qbIntToStr(int32_t value) { return std::to_string(value); }
 
 int QBTools::qbGetStrLen(std::string_view text) {
     int count = 0;
@@ -161,16 +155,15 @@ int QBTools::qbGetCHStrLen(std::string_view text) {
 
 std::string QBTools::qbGetTimeString(int64_t milliseconds) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2lld'%.2lld''",
-                  static_cast<long long>(milliseconds / 1000),
+    std::snprintf(buf, sizeof buf, "%.2lld'%.2lld''", static_cast<long long>(milliseconds / 1000),
                   static_cast<long long>((milliseconds % 1000) / 10));
     return buf;
 }
 
 int64_t QBTools::qbGetMillisecond() {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return static_cast<int64_t>(us / 1000000) * 1000 + static_cast<int64_t>(us % 1000000) / 1000;
 }
 
@@ -243,8 +236,7 @@ std::vector<std::string> QBTools::qbSplit(std::string_view text, std::string_vie
         return pieces;
     }
     std::size_t start = 0;
-    for (std::size_t pos = text.find(separator); pos != std::string_view::npos;
-         pos = text.find(separator, start)) {
+    for (std::size_t pos = text.find(separator); pos != std::string_view::npos; pos = text.find(separator, start)) {
         pieces.emplace_back(text.substr(start, pos - start));
         start = pos + separator.size();
     }
@@ -264,8 +256,7 @@ std::string QBTools::parseFileNameFromUrl(std::string_view text) {
     return std::string(text.substr(slash));
 }
 
-bool QBTools::qbCheckCollision(float a, float b, float c, float d, float e, float f, float g,
-                               float h) {
+bool QBTools::qbCheckCollision(float a, float b, float c, float d, float e, float f, float g, float h) {
     return a < f && b > e && c < h && d > g;
 }
 

@@ -96,15 +96,13 @@ public:
     static std::string parseFileNameFromUrl(std::string_view text);
     // Strict overlap test of rectangle (a left, b right, c bottom, d top) with rectangle
     // (e left, f right, g bottom, h top); rectangles that only touch do not collide.
-    static bool qbCheckCollision(float a, float b, float c, float d, float e, float f, float g,
-                                 float h);
+    static bool qbCheckCollision(float a, float b, float c, float d, float e, float f, float g, float h);
 
     // The 64 symbols of qbEncodeData, in index order. Fixed for the life of the stored data.
     static constexpr std::string_view kEncodeAlphabet =
         "Kq7ZbWmXo2Rf9tHcL4pYe0NvJ8GsA-dUi3ByQk6ElTh1OxFa5IzSjMgPrCn_DuwV";
     // The 24 key values of qbEncrypt / qbDecrypt (ASCII letter codes). Fixed for the life of
     // the stored data.
-    static constexpr std::array<int, 24> kCipherKey = {
-        'q', 'B', 't', 'o', 'L', 's', 'K', 'e', 'y', 'M', 'v', 'R',
-        'n', 'W', 'j', 'z', 'H', 'd', 'P', 'c', 'X', 'f', 'A', 'g'};
+    static constexpr std::array<int, 24> kCipherKey = {'q', 'B', 't', 'o', 'L', 's', 'K', 'e', 'y', 'M', 'v', 'R',
+                                                       'n', 'W', 'j', 'z', 'H', 'd', 'P', 'c', 'X', 'f', 'A', 'g'};
 };

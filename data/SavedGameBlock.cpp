@@ -30,8 +30,7 @@ int32_t getInt32(const uint8_t* p) {
 // Reads a 0-or-1 byte; false with `error` set otherwise.
 bool readFlag(uint8_t byte, bool& out, int color, const std::string& field, std::string& error) {
     if (byte > 1) {
-        error = std::string(kColorNames[color]) + " " + field + " is " + std::to_string(byte) +
-                ", not 0 or 1";
+        error = std::string(kColorNames[color]) + " " + field + " is " + std::to_string(byte) + ", not 0 or 1";
         return false;
     }
     out = byte == 1;
@@ -56,41 +55,36 @@ SavedGameBlock::Bytes SavedGameBlock::write(const Records& records) {
     return bytes;
 }
 
-std::optional<SavedGameBlock::Records> SavedGameBlock::read(const Bytes& bytes,
-                                                            std::string& error) {
+std::optional<SavedGameBlock::Records> SavedGameBlock::read(const Bytes& bytes, std::string& error) {
     Records records;
     for (int c = 0; c < kColorCount; ++c) {
         const uint8_t* rec = bytes.data() + c * kRecordSize;
         PlayerGameState& state = records[c];
         const int32_t seat = getInt32(rec + kSeatOffset);
         if (seat < PLAYER_TYPE_HUMAN || seat > PLAYER_TYPE_NONE) {
-            error = std::string(kColorNames[c]) + " seat type is " + std::to_string(seat) +
-                    ", not 0..2";
+            error = std::string(kColorNames[c]) + " seat type is " + std::to_string(seat) + ", not 0..2";
             return std::nullopt;
         }
         state.playerType = static_cast<PlayerType>(seat);
         for (int k = 0; k < kPlanesPerPlayer; ++k) {
             const uint8_t* plane = rec + kPlaneOffset + k * kPlaneSize;
             const std::string name = "aeroplane " + std::to_string(k);
-            if (!readFlag(plane[kArrivedInPlane], state.planes[k].arrived, c, name + " arrived",
-                          error))
+            if (!readFlag(plane[kArrivedInPlane], state.planes[k].arrived, c, name + " arrived", error))
                 return std::nullopt;
             const int32_t route = getInt32(plane + kRouteInPlane);
             if (route < -1 || route > kMaxRouteIndex) {
-                error = std::string(kColorNames[c]) + " " + name + " route index is " +
-                        std::to_string(route) + ", not -1..56";
+                error = std::string(kColorNames[c]) + " " + name + " route index is " + std::to_string(route) +
+                        ", not -1..56";
                 return std::nullopt;
             }
             state.planes[k].routeIndex = route;
         }
-        if (!readFlag(rec[kCurrentOffset], state.current, c, "current", error))
-            return std::nullopt;
+        if (!readFlag(rec[kCurrentOffset], state.current, c, "current", error)) return std::nullopt;
     }
     return records;
 }
 
-std::optional<SavedGameBlock::Records> SavedGameBlock::overlay(const Records& base,
-                                                               std::span<const uint8_t> stored,
+std::optional<SavedGameBlock::Records> SavedGameBlock::overlay(const Records& base, std::span<const uint8_t> stored,
                                                                std::string& error) {
     Bytes bytes = write(base);
     std::copy_n(stored.begin(), std::min(stored.size(), kSize), bytes.begin());

@@ -47,6 +47,5 @@ public:
 
     // Lays `stored` over the form of `base`: at most 160 bytes are used, and a shorter block
     // replaces only its own length. Then reads the result as `read` does.
-    static std::optional<Records> overlay(const Records& base, std::span<const uint8_t> stored,
-                                          std::string& error);
+    static std::optional<Records> overlay(const Records& base, std::span<const uint8_t> stored, std::string& error);
 };

@@ -167,9 +167,7 @@ void ScaleBy::update(float t) {
     target_->setScale(startX_ + (endX - startX_) * t, startY_ + (endY - startY_) * t);
 }
 
-RefPtr<DelayTime> DelayTime::create(float duration) {
-    return RefPtr<DelayTime>::adopt(new DelayTime(duration));
-}
+RefPtr<DelayTime> DelayTime::create(float duration) { return RefPtr<DelayTime>::adopt(new DelayTime(duration)); }
 RefPtr<Action> DelayTime::clone() const { return create(duration_); }
 RefPtr<Action> DelayTime::reverse() const { return create(duration_); }
 
@@ -301,7 +299,7 @@ void Spawn::advanceTo(double elapsed) {
     double delta = std::max(0.0, elapsed - position_);
     position_ = std::max(position_, elapsed);
     for (auto& p : parts_) {
-        if (!target_) return;  // stopped by a callback of a part
+        if (!target_) return;           // stopped by a callback of a part
         if (!p->getTarget()) continue;  // finished earlier
         p->step(delta);
         if (target_ && p->isDone()) p->stop();

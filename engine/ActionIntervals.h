@@ -186,8 +186,7 @@ public:
 
 protected:
     Repeat(RefPtr<FiniteTimeAction> inner, unsigned times)
-        : ActionInterval(inner->getDuration() * static_cast<float>(times)), inner_(std::move(inner)),
-          times_(times) {}
+        : ActionInterval(inner->getDuration() * static_cast<float>(times)), inner_(std::move(inner)), times_(times) {}
     void advanceTo(double elapsed) override;
 
 private:

@@ -10,8 +10,8 @@ namespace engine {
 
 RefPtr<Animation> Animation::create() { return RefPtr<Animation>::adopt(new Animation()); }
 
-RefPtr<Animation> Animation::createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames,
-                                                    float delayPerUnit, unsigned loops) {
+RefPtr<Animation> Animation::createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames, float delayPerUnit,
+                                                    unsigned loops) {
     RefPtr<Animation> animation = create();
     for (const auto& frame : frames) animation->addSpriteFrame(frame);
     animation->setDelayPerUnit(delayPerUnit);

@@ -34,8 +34,8 @@ public:
     static RefPtr<Animation> create();
     // `frames` of one unit each, `delayPerUnit` seconds per unit, run `loops` times. Null frames
     // are left out (logged).
-    static RefPtr<Animation> createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames,
-                                                    float delayPerUnit, unsigned loops = 1);
+    static RefPtr<Animation> createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames, float delayPerUnit,
+                                                    unsigned loops = 1);
 
     // Appends a frame of one unit (null: logged and left out).
     void addSpriteFrame(const RefPtr<SpriteFrame>& frame);

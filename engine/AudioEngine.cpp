@@ -54,8 +54,7 @@ void RecordingAudioEngine::resumeBackgroundMusic() {
 
 bool RecordingAudioEngine::isBackgroundMusicPlaying() const { return musicState_ == MusicState::Playing; }
 
-std::uint32_t RecordingAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
-                                               float gain) {
+std::uint32_t RecordingAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     Call& c = record(CallKind::PlayEffect);
     c.path = path;
     c.loop = loop;

@@ -39,8 +39,8 @@ public:
 
     // Plays `path` once (or looping); pitch 1 is unchanged, pan -1 left to 1 right, gain 0 to 1.
     // Returns an id for the effect, 0 when it could not be started.
-    virtual std::uint32_t playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
-                                     float pan = 0.0f, float gain = 1.0f) = 0;
+    virtual std::uint32_t playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                                     float gain = 1.0f) = 0;
     // Stops every effect that plays.
     virtual void stopAllEffects() = 0;
     // Pauses every effect (the app goes to the background).
@@ -64,20 +64,27 @@ public:
 
     // Which request a record stands for.
     enum class CallKind {
-        PlayMusic, StopMusic, PauseMusic, ResumeMusic,
-        PlayEffect, StopAllEffects, PauseAllEffects, ResumeAllEffects,
-        SetMusicVolume, SetEffectsVolume,
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic,
+        PlayEffect,
+        StopAllEffects,
+        PauseAllEffects,
+        ResumeAllEffects,
+        SetMusicVolume,
+        SetEffectsVolume,
     };
 
     // One request; fields that do not apply to its kind keep their defaults.
     struct Call {
         CallKind kind = CallKind::PlayMusic;
-        std::string path;          // PlayMusic, PlayEffect
-        bool loop = false;         // PlayMusic, PlayEffect
-        float pitch = 1.0f;        // PlayEffect
-        float pan = 0.0f;          // PlayEffect
-        float gain = 1.0f;         // PlayEffect
-        float volume = 0.0f;       // SetMusicVolume, SetEffectsVolume (as clamped)
+        std::string path;            // PlayMusic, PlayEffect
+        bool loop = false;           // PlayMusic, PlayEffect
+        float pitch = 1.0f;          // PlayEffect
+        float pan = 0.0f;            // PlayEffect
+        float gain = 1.0f;           // PlayEffect
+        float volume = 0.0f;         // SetMusicVolume, SetEffectsVolume (as clamped)
         std::uint32_t effectId = 0;  // PlayEffect: the id handed back
     };
 
@@ -86,8 +93,8 @@ public:
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
     bool isBackgroundMusicPlaying() const override;
-    std::uint32_t playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
-                             float pan = 0.0f, float gain = 1.0f) override;
+    std::uint32_t playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                             float gain = 1.0f) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;

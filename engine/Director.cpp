@@ -112,14 +112,14 @@ void Director::mainLoop(float dt) {
     scheduler_.beginFrame();
     actionManager_.beginFrame();
 
-    eventDispatcher_.dispatchPostedInput();           // 1
+    eventDispatcher_.dispatchPostedInput();  // 1
     if (!paused_) {
-        scheduler_.update(dt);                        // 2
-        actionManager_.update(dt);                    // 3
+        scheduler_.update(dt);      // 2
+        actionManager_.update(dt);  // 3
     }
-    MainThreadQueue::getInstance().drain();           // 4
-    releaseDeferred();                                // 5
-    if (next_) switchToNextScene();                   // 6
+    MainThreadQueue::getInstance().drain();  // 4
+    releaseDeferred();                       // 5
+    if (next_) switchToNextScene();          // 6
     // 7: draw. Without a renderer (headless runs, simulations) nothing would be drawn, so the
     // tree is not walked at all; offscreen shots install a renderer for their frame.
     lastVisitCount_ = 0;

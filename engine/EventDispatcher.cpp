@@ -108,8 +108,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
         if (it == order.end()) continue;
         ranked.emplace_back(it->second, l);
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     out.reserve(ranked.size());
     for (auto& r : ranked) out.push_back(std::move(r.second));
     return out;

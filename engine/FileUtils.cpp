@@ -137,8 +137,7 @@ std::optional<std::string> FileUtils::readTextFile(const std::string& path) cons
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return writeFileAtomically(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view bytes) {
@@ -153,8 +152,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view by
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        logf("cannot write %s: no temporary file in %s (%s)", path.c_str(), dir.c_str(),
-             std::strerror(errno));
+        logf("cannot write %s: no temporary file in %s (%s)", path.c_str(), dir.c_str(), std::strerror(errno));
         return false;
     }
     const std::string tempPath(name.data());

@@ -14,8 +14,14 @@ constexpr const char* kStringCode = "Ljava/lang/String;";
 std::optional<HostType> readTypeCode(const std::string& text, std::size_t& pos, bool allowVoid) {
     if (pos >= text.size()) return std::nullopt;
     char c = text[pos];
-    if (c == 'Z') { ++pos; return HostType::Boolean; }
-    if (c == 'V' && allowVoid) { ++pos; return HostType::Void; }
+    if (c == 'Z') {
+        ++pos;
+        return HostType::Boolean;
+    }
+    if (c == 'V' && allowVoid) {
+        ++pos;
+        return HostType::Void;
+    }
     if (c == 'L') {
         if (text.compare(pos, std::char_traits<char>::length(kStringCode), kStringCode) != 0) return std::nullopt;
         pos += std::char_traits<char>::length(kStringCode);
@@ -81,8 +87,8 @@ bool HostMethods::registerStaticMethod(const std::string& classPath, const std::
                                        const std::string& signature, HostMethodImpl impl) {
     auto parsed = HostSignature::parse(signature);
     if (!parsed) {
-        logf("host: cannot register %s.%s: unsupported signature \"%s\"", classPath.c_str(),
-             methodName.c_str(), signature.c_str());
+        logf("host: cannot register %s.%s: unsupported signature \"%s\"", classPath.c_str(), methodName.c_str(),
+             signature.c_str());
         return false;
     }
     if (!impl) {
@@ -116,18 +122,17 @@ bool HostMethods::callStaticVoidMethod(const std::string& classPath, const std::
     return invoke(classPath, methodName, signature, args, HostType::Void).status == HostCallStatus::Called;
 }
 
-std::optional<bool> HostMethods::callStaticBooleanMethod(const std::string& classPath,
-                                                         const std::string& methodName,
-                                                         const std::string& signature,
-                                                         const HostArgs& args) {
+std::optional<bool> HostMethods::callStaticBooleanMethod(const std::string& classPath, const std::string& methodName,
+                                                         const std::string& signature, const HostArgs& args) {
     HostCallRecord rec = invoke(classPath, methodName, signature, args, HostType::Boolean);
     if (rec.status != HostCallStatus::Called) return std::nullopt;
     return std::get<bool>(rec.result);
 }
 
-std::optional<std::optional<std::string>> HostMethods::callStaticStringMethod(
-    const std::string& classPath, const std::string& methodName, const std::string& signature,
-    const HostArgs& args) {
+std::optional<std::optional<std::string>> HostMethods::callStaticStringMethod(const std::string& classPath,
+                                                                              const std::string& methodName,
+                                                                              const std::string& signature,
+                                                                              const HostArgs& args) {
     HostCallRecord rec = invoke(classPath, methodName, signature, args, HostType::String);
     if (rec.status != HostCallStatus::Called) return std::nullopt;
     return std::get<std::optional<std::string>>(std::move(rec.result));
@@ -167,8 +172,8 @@ HostCallRecord HostMethods::invoke(const std::string& classPath, const std::stri
         return rec;
     }
     if (!argsMatch(sig.parameters, args)) {
-        logf("host: %s.%s%s refused: %zu argument(s) do not match the signature", classPath.c_str(),
-             methodName.c_str(), signature.c_str(), args.size());
+        logf("host: %s.%s%s refused: %zu argument(s) do not match the signature", classPath.c_str(), methodName.c_str(),
+             signature.c_str(), args.size());
         rec.status = HostCallStatus::ArgumentMismatch;
         notify(rec);
         return rec;
@@ -177,8 +182,8 @@ HostCallRecord HostMethods::invoke(const std::string& classPath, const std::stri
     std::shared_ptr<HostMethodImpl> impl = it->second.impl;
     HostResult result = (*impl)(args);
     if (!resultMatches(expected, result)) {
-        logf("host: %s.%s%s returned a value of the wrong kind; ignored", classPath.c_str(),
-             methodName.c_str(), signature.c_str());
+        logf("host: %s.%s%s returned a value of the wrong kind; ignored", classPath.c_str(), methodName.c_str(),
+             signature.c_str());
         rec.status = HostCallStatus::BadResult;
         notify(rec);
         return rec;

@@ -82,8 +82,8 @@ public:
 
     // Registers (or replaces) a static method. False, with a log line, when the signature cannot be
     // parsed or the implementation is empty.
-    bool registerStaticMethod(const std::string& classPath, const std::string& methodName,
-                              const std::string& signature, HostMethodImpl impl);
+    bool registerStaticMethod(const std::string& classPath, const std::string& methodName, const std::string& signature,
+                              HostMethodImpl impl);
     // Removes one method; false when it was not registered.
     bool unregisterStaticMethod(const std::string& classPath, const std::string& methodName,
                                 const std::string& signature);
@@ -93,18 +93,15 @@ public:
     std::size_t methodCount() const;
 
     // Looks a method up by all three names; empty when any of them differs from a registered one.
-    std::optional<HostMethodInfo> getStaticMethodInfo(const std::string& classPath,
-                                                      const std::string& methodName,
+    std::optional<HostMethodInfo> getStaticMethodInfo(const std::string& classPath, const std::string& methodName,
                                                       const std::string& signature) const;
 
     // Calls a method whose signature returns "V". False when it was not found or was refused.
-    bool callStaticVoidMethod(const std::string& classPath, const std::string& methodName,
-                              const std::string& signature, const HostArgs& args = {});
+    bool callStaticVoidMethod(const std::string& classPath, const std::string& methodName, const std::string& signature,
+                              const HostArgs& args = {});
     // Calls a method whose signature returns "Z"; empty when it was not found or was refused.
-    std::optional<bool> callStaticBooleanMethod(const std::string& classPath,
-                                                const std::string& methodName,
-                                                const std::string& signature,
-                                                const HostArgs& args = {});
+    std::optional<bool> callStaticBooleanMethod(const std::string& classPath, const std::string& methodName,
+                                                const std::string& signature, const HostArgs& args = {});
     // Calls a method whose signature returns a string. Outer empty: not found or refused;
     // inner empty: the host returned null.
     std::optional<std::optional<std::string>> callStaticStringMethod(const std::string& classPath,
@@ -129,8 +126,8 @@ private:
     };
 
     // Looks up, checks and runs a call expecting `expected` as the return kind, then tells the observers.
-    HostCallRecord invoke(const std::string& classPath, const std::string& methodName,
-                          const std::string& signature, const HostArgs& args, HostType expected);
+    HostCallRecord invoke(const std::string& classPath, const std::string& methodName, const std::string& signature,
+                          const HostArgs& args, HostType expected);
     void notify(const HostCallRecord& record);
 
     std::map<Key, Entry> methods_;

@@ -169,11 +169,10 @@ void HttpClient::shutdown() {
 
 void HttpClient::complete(HttpCompletion completion, HttpResponse response) {
     auto counter = inFlight_;
-    MainThreadQueue::getInstance().post(
-        [counter, completion = std::move(completion), response = std::move(response)] {
-            counter->fetch_sub(1);
-            if (completion) completion(response);
-        });
+    MainThreadQueue::getInstance().post([counter, completion = std::move(completion), response = std::move(response)] {
+        counter->fetch_sub(1);
+        if (completion) completion(response);
+    });
 }
 
 void HttpClient::workerLoop(void* multiHandle) {

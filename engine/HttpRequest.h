@@ -28,12 +28,12 @@ using HttpCompletion = std::function<void(const HttpResponse& response)>;
 // A GET request. Only http:// and https:// addresses are fetched, redirects included.
 struct HttpRequest {
     std::string url;
-    std::string tag;                      // free text handed back in the response
-    double connectTimeoutSeconds = 30.0;  // time allowed to connect; <= 0: libcurl's own default
-    double totalTimeoutSeconds = 60.0;    // time allowed for the whole transfer; <= 0: no limit
+    std::string tag;                             // free text handed back in the response
+    double connectTimeoutSeconds = 30.0;         // time allowed to connect; <= 0: libcurl's own default
+    double totalTimeoutSeconds = 60.0;           // time allowed for the whole transfer; <= 0: no limit
     std::size_t maxBodyBytes = 8 * 1024 * 1024;  // a longer body fails the request; 0: no limit
-    int maxRedirects = 3;                 // redirects followed at most; 0: none
-    HttpCompletion onComplete;            // called once, on the main thread; may be empty
+    int maxRedirects = 3;                        // redirects followed at most; 0: none
+    HttpCompletion onComplete;                   // called once, on the main thread; may be empty
 };
 
 }  // namespace engine

@@ -178,8 +178,10 @@ void Label::render() {
     while (true) {
         std::size_t nl = text_.find('\n', start);
         std::string paragraph = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (wrap > 0) wrapParagraph(font, paragraph, wrap, lines);
-        else lines.push_back(paragraph);
+        if (wrap > 0)
+            wrapParagraph(font, paragraph, wrap, lines);
+        else
+            lines.push_back(paragraph);
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -202,8 +204,10 @@ void Label::render() {
     const int surfH = std::min(textH, static_cast<int>(std::floor(boxH)));
     int firstRow = 0;
     if (textH > surfH) {
-        if (vAlign_ == TextVAlignment::BOTTOM) firstRow = textH - surfH;
-        else if (vAlign_ == TextVAlignment::CENTER) firstRow = (textH - surfH) / 2;
+        if (vAlign_ == TextVAlignment::BOTTOM)
+            firstRow = textH - surfH;
+        else if (vAlign_ == TextVAlignment::CENTER)
+            firstRow = (textH - surfH) / 2;
     }
     if (surfW <= 0 || surfH <= 0 || textW <= 0) {
         texture_.reset();
@@ -227,8 +231,10 @@ void Label::render() {
             continue;
         }
         int x = 0;
-        if (hAlign_ == TextHAlignment::CENTER) x = (surfW - widths[i]) / 2;
-        else if (hAlign_ == TextHAlignment::RIGHT) x = surfW - widths[i];
+        if (hAlign_ == TextHAlignment::CENTER)
+            x = (surfW - widths[i]) / 2;
+        else if (hAlign_ == TextHAlignment::RIGHT)
+            x = surfW - widths[i];
         SDL_Rect dest{x, static_cast<int>(i) * skip - firstRow, glyphs->w, glyphs->h};
         SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);  // copy straight alpha as it is
         SDL_BlitSurface(glyphs, nullptr, canvas, &dest);
@@ -242,16 +248,19 @@ void Label::render() {
     SDL_FreeSurface(canvas);
 
     float y = 0;
-    if (vAlign_ == TextVAlignment::TOP) y = boxH - static_cast<float>(surfH);
-    else if (vAlign_ == TextVAlignment::CENTER) y = (boxH - static_cast<float>(surfH)) / 2;
+    if (vAlign_ == TextVAlignment::TOP)
+        y = boxH - static_cast<float>(surfH);
+    else if (vAlign_ == TextVAlignment::CENTER)
+        y = (boxH - static_cast<float>(surfH)) / 2;
     textRect_ = Rect(0, y, static_cast<float>(surfW), static_cast<float>(surfH));
 }
 
 void Label::draw(RenderContext& renderer, const DrawState& state) {
     if (!texture_ || state.opacity == 0) return;
-    renderer.drawTexture(*texture_, Rect(0, 0, static_cast<float>(texture_->getPixelsWide()),
-                                         static_cast<float>(texture_->getPixelsHigh())),
-                         false, textRect_, state.nodeToWorld, state.color, state.opacity);
+    renderer.drawTexture(
+        *texture_,
+        Rect(0, 0, static_cast<float>(texture_->getPixelsWide()), static_cast<float>(texture_->getPixelsHigh())), false,
+        textRect_, state.nodeToWorld, state.color, state.opacity);
 }
 
 void Label::releaseFonts() {

@@ -59,8 +59,6 @@ std::string getCurrentLanguageCode() {
     return "en";
 }
 
-void setLanguageOverride(const std::string& code) {
-    languageOverride() = languageCodeFromLocale(code);
-}
+void setLanguageOverride(const std::string& code) { languageOverride() = languageCodeFromLocale(code); }
 
 }  // namespace engine

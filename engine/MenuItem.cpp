@@ -24,7 +24,7 @@ bool MenuItem::initWithCallback(Callback callback) {
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
-    RefPtr<MenuItem> keep(this);  // the callback may remove the item
+    RefPtr<MenuItem> keep(this);    // the callback may remove the item
     Callback callback = callback_;  // and may replace its own callback
     callback(this);
 }
@@ -101,8 +101,10 @@ void MenuItemSprite::setDisabledImage(const RefPtr<Node>& image) {
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = normal_.get();
-    if (!isEnabled() && disabled_) shown = disabled_.get();
-    else if (isEnabled() && isSelected() && selected_) shown = selected_.get();
+    if (!isEnabled() && disabled_)
+        shown = disabled_.get();
+    else if (isEnabled() && isSelected() && selected_)
+        shown = selected_.get();
     for (Node* image : {normal_.get(), selected_.get(), disabled_.get()}) {
         if (image) image->setVisible(image == shown);
     }
@@ -177,7 +179,8 @@ void MenuItemLabel::setEnabled(bool enabled) {
 
 // ---- MenuItemToggle -----------------------------------------------------------------------------
 
-RefPtr<MenuItemToggle> MenuItemToggle::createWithCallback(Callback callback, const std::vector<RefPtr<MenuItem>>& items) {
+RefPtr<MenuItemToggle> MenuItemToggle::createWithCallback(Callback callback,
+                                                          const std::vector<RefPtr<MenuItem>>& items) {
     auto item = RefPtr<MenuItemToggle>::adopt(new MenuItemToggle());
     return item->initWithCallback(std::move(callback), items) ? item : nullptr;
 }
@@ -196,9 +199,7 @@ bool MenuItemToggle::initWithCallback(Callback callback, const std::vector<RefPt
     return true;
 }
 
-MenuItem* MenuItemToggle::getSelectedItem() const {
-    return index_ < items_.size() ? items_[index_].get() : nullptr;
-}
+MenuItem* MenuItemToggle::getSelectedItem() const { return index_ < items_.size() ? items_[index_].get() : nullptr; }
 
 void MenuItemToggle::addSubItem(const RefPtr<MenuItem>& item) {
     if (item) items_.push_back(item);

@@ -49,13 +49,17 @@ bool Node::init() { return true; }
 // ---- Children -------------------------------------------------------------------------------
 
 void Node::addChild(const RefPtr<Node>& child) {
-    if (child) addChild(child, child->localZOrder_, child->tag_);
-    else logLine("Node: addChild with no child ignored");
+    if (child)
+        addChild(child, child->localZOrder_, child->tag_);
+    else
+        logLine("Node: addChild with no child ignored");
 }
 
 void Node::addChild(const RefPtr<Node>& child, int localZOrder) {
-    if (child) addChild(child, localZOrder, child->tag_);
-    else logLine("Node: addChild with no child ignored");
+    if (child)
+        addChild(child, localZOrder, child->tag_);
+    else
+        logLine("Node: addChild with no child ignored");
 }
 
 void Node::addChild(const RefPtr<Node>& child, int localZOrder, int tag) {
@@ -136,8 +140,8 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const RefPtr<Node>& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     RefPtr<Node> held = *it;
     children_.erase(it);
@@ -261,13 +265,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -322,8 +322,7 @@ void Node::schedule(ScheduleCallback callback, float interval, const std::string
     schedule(std::move(callback), interval, REPEAT_FOREVER, 0.0f, key);
 }
 
-void Node::schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay, const std::string& key) {
     scheduler()->schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
 }
 
@@ -333,9 +332,7 @@ void Node::scheduleOnce(ScheduleCallback callback, float delay, const std::strin
 
 void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
 
-bool Node::isScheduled(const std::string& key) const {
-    return scheduler()->isScheduled(key, const_cast<Node*>(this));
-}
+bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, const_cast<Node*>(this)); }
 
 void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
 

@@ -75,7 +75,9 @@ public:
     // First child (in child order) with `tag`, or null.
     Node* getChildByTag(int tag) const;
     template <class T>
-    T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
     // First child with `name`, or null.
     Node* getChildByName(const std::string& name) const;
     // The children in z-order, ties in order of addition.
@@ -168,8 +170,7 @@ public:
     void schedule(ScheduleCallback callback, float interval, const std::string& key);
     // First after `delay` (or `interval` when delay is 0), then every `interval`; runs repeat + 1
     // times (REPEAT_FOREVER: for ever).
-    void schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay,
-                  const std::string& key);
+    void schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay, const std::string& key);
     // Once, `delay` seconds from now. The same key again replaces the pending call.
     void scheduleOnce(ScheduleCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);

@@ -133,7 +133,8 @@ void PageView::startGlide(float seconds) {
 
 void PageView::stepGlide(float dt) {
     glideElapsed_ += dt;
-    float t = glideElapsed_ + static_cast<float>(Scheduler::kTimeEpsilon) >= glideTime_ ? 1.0f : glideElapsed_ / glideTime_;
+    float t =
+        glideElapsed_ + static_cast<float>(Scheduler::kTimeEpsilon) >= glideTime_ ? 1.0f : glideElapsed_ / glideTime_;
     float eased = 1 - (1 - t) * (1 - t) * (1 - t);
     setOffset(t >= 1 ? glideTo_ : glideFrom_ + (glideTo_ - glideFrom_) * eased);
     if (t >= 1) {

@@ -207,8 +207,7 @@ std::optional<PlistValue> parseNamed(std::string_view xml, const std::string& so
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root || std::strcmp(root->Name(), "plist") != 0) {
-        logf("property list %s: the root element is <%s>, not <plist>", source.c_str(),
-             root ? root->Name() : "");
+        logf("property list %s: the root element is <%s>, not <plist>", source.c_str(), root ? root->Name() : "");
         return std::nullopt;
     }
     const tinyxml2::XMLElement* top = root->FirstChildElement();
@@ -259,10 +258,8 @@ public:
     bool value(const PlistValue& v, int depth) {
         if (depth > kMaxPlistDepth) return fail("nesting deeper than " + std::to_string(kMaxPlistDepth));
         switch (v.type()) {
-            case PlistValue::Type::String:
-                return leaf("string", *v.asString(), depth);
-            case PlistValue::Type::Integer:
-                return leaf("integer", std::to_string(*v.asInteger()), depth);
+            case PlistValue::Type::String: return leaf("string", *v.asString(), depth);
+            case PlistValue::Type::Integer: return leaf("integer", std::to_string(*v.asInteger()), depth);
             case PlistValue::Type::Real: {
                 double d = *v.asReal();
                 if (!std::isfinite(d)) return fail("a real that is not finite");
@@ -275,8 +272,7 @@ public:
                 indent(depth);
                 out += *v.asBool() ? "<true/>\n" : "<false/>\n";
                 return true;
-            case PlistValue::Type::Data:
-                return leaf("data", encodeBase64(*v.asData()), depth);
+            case PlistValue::Type::Data: return leaf("data", encodeBase64(*v.asData()), depth);
             case PlistValue::Type::Dict: {
                 const PlistDict& d = *v.asDict();
                 if (d.empty()) return line("<dict/>", depth);

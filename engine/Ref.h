@@ -48,25 +48,42 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Shares `p`: adds a reference.
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
     RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
     template <class U>
     RefPtr(RefPtr<U>&& o) noexcept : p_(static_cast<T*>(o.detach())) {}
-    ~RefPtr() { if (p_) p_->release(); }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
 
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
 
     // Takes over a reference that the caller already owns (a freshly constructed object).
-    static RefPtr adopt(T* p) { RefPtr r; r.p_ = p; return r; }
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r.p_ = p;
+        return r;
+    }
     // Gives up the held reference without dropping it; the caller owns it now.
     T* detach() { return std::exchange(p_, nullptr); }
 
     T* get() const { return p_; }
-    T* operator->() const { assert(p_); return p_; }
-    T& operator*() const { assert(p_); return *p_; }
+    T* operator->() const {
+        assert(p_);
+        return p_;
+    }
+    T& operator*() const {
+        assert(p_);
+        return *p_;
+    }
     explicit operator bool() const { return p_ != nullptr; }
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }

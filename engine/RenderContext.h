@@ -29,9 +29,8 @@ public:
     // `sourceRotated` when the atlas stores the region turned 90 degrees clockwise) onto the
     // rectangle `dest` of node space, mapped to the screen by `nodeToWorld`; `tint` multiplies the
     // texels and `opacity` (0..255) scales their alpha.
-    virtual void drawTexture(const Texture& texture, const Rect& source, bool sourceRotated,
-                             const Rect& dest, const AffineTransform& nodeToWorld, const Color3B& tint,
-                             uint8_t opacity) = 0;
+    virtual void drawTexture(const Texture& texture, const Rect& source, bool sourceRotated, const Rect& dest,
+                             const AffineTransform& nodeToWorld, const Color3B& tint, uint8_t opacity) = 0;
     // Fills the rectangle `rect` of node space, mapped by `nodeToWorld`, with `color` (its alpha is
     // already combined with the node's displayed opacity).
     virtual void fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color) = 0;
@@ -44,8 +43,8 @@ public:
 
 // What a node's draw() gets from visit(): where it is on screen and how it is displayed.
 struct DrawState {
-    AffineTransform nodeToWorld;   // node space to design (world) space
-    uint8_t opacity = 255;         // displayed opacity: own opacity combined with the cascade
+    AffineTransform nodeToWorld;     // node space to design (world) space
+    uint8_t opacity = 255;           // displayed opacity: own opacity combined with the cascade
     Color3B color = Color3B::WHITE;  // displayed tint: own colour combined with the cascade
 };
 

@@ -8,9 +8,8 @@
 
 namespace engine {
 
-RefPtr<RichElementText> RichElementText::create(int tag, const Color3B& color, uint8_t opacity,
-                                                const std::string& text, const std::string& fontFile,
-                                                float fontSize) {
+RefPtr<RichElementText> RichElementText::create(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
+                                                const std::string& fontFile, float fontSize) {
     return RefPtr<RichElementText>::adopt(new RichElementText(tag, color, opacity, text, fontFile, fontSize));
 }
 

@@ -50,7 +50,9 @@ public:
 
 protected:
     RichElementText(int tag, const Color3B& color, uint8_t opacity, std::string text, std::string fontFile, float size)
-        : RichElement(Type::TEXT, tag, color, opacity), text_(std::move(text)), fontFile_(std::move(fontFile)),
+        : RichElement(Type::TEXT, tag, color, opacity),
+          text_(std::move(text)),
+          fontFile_(std::move(fontFile)),
           fontSize_(size) {}
 
 private:

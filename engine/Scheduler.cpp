@@ -5,8 +5,8 @@
 
 namespace engine {
 
-void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
     if (!callback || !target) return;
     unschedule(key, target);
     auto e = std::make_shared<Entry>();
@@ -51,9 +51,7 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
     removeIf([&](const Entry& e) { return e.target == target && e.key == key; });
 }
 
-bool Scheduler::isScheduled(const std::string& key, Ref* target) const {
-    return find(key, target) != entries_.size();
-}
+bool Scheduler::isScheduled(const std::string& key, Ref* target) const { return find(key, target) != entries_.size(); }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     removeIf([&](const Entry& e) { return e.target == target; });

@@ -47,8 +47,8 @@ public:
     // Schedules `callback` on `target` under `key`: runs repeat + 1 times (REPEAT_FOREVER: until
     // unscheduled), first after `delay` (or `interval` when delay is 0), then every `interval`.
     // `paused` pauses the target (it never un-pauses a paused one).
-    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     // Every `interval` seconds for ever.
     void schedule(Callback callback, Ref* target, float interval, bool paused, const std::string& key);
     // Once, after `delay` seconds.
@@ -84,10 +84,10 @@ private:
         std::string key;
         double interval = 0;
         double delay = 0;
-        unsigned repeat = 0;     // further runs after the first
-        unsigned runs = 0;       // runs so far
-        double elapsed = 0;      // towards the next due point (carries the remainder)
-        double sinceRun = 0;     // since the previous run (or since scheduled), unpaused time
+        unsigned repeat = 0;  // further runs after the first
+        unsigned runs = 0;    // runs so far
+        double elapsed = 0;   // towards the next due point (carries the remainder)
+        double sinceRun = 0;  // since the previous run (or since scheduled), unpaused time
         uint64_t addedFrame = 0;
         bool removed = false;
     };

@@ -55,7 +55,7 @@ struct SettingsStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    std::map<std::string, Value> loaded;                 // what the file holds (as last read or flushed)
+    std::map<std::string, Value> loaded;                  // what the file holds (as last read or flushed)
     std::map<std::string, std::optional<Value>> pending;  // set or deleted since; nullopt = deleted
     bool reportedUnwritable = false;                      // the in-memory fallback was logged
 
@@ -85,15 +85,15 @@ struct SettingsStore::Impl {
             close();
             loaded.clear();
             std::string aside = moveAside();
-            logf("settings store %s is unreadable (%s); moved it to %s and started a fresh store",
-                 path.c_str(), why.c_str(), aside.c_str());
+            logf("settings store %s is unreadable (%s); moved it to %s and started a fresh store", path.c_str(),
+                 why.c_str(), aside.c_str());
             fault = tryOpen(why);
         }
         if (fault != OpenFault::None) {
             close();
             reportedUnwritable = true;
-            logf("settings store %s cannot be used (%s); settings are kept in memory for this run",
-                 path.c_str(), why.c_str());
+            logf("settings store %s cannot be used (%s); settings are kept in memory for this run", path.c_str(),
+                 why.c_str());
         }
     }
 
@@ -131,10 +131,9 @@ struct SettingsStore::Impl {
         }
         if (OpenFault f = checkShape(why); f != OpenFault::None) return f;
         if ((rc = loadRows(why)) != SQLITE_OK) return faultFor(rc);
-        if ((rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1,
-                                     &upsert, nullptr)) != SQLITE_OK ||
-            (rc = sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &remove, nullptr)) !=
-                SQLITE_OK) {
+        if ((rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &upsert,
+                                     nullptr)) != SQLITE_OK ||
+            (rc = sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &remove, nullptr)) != SQLITE_OK) {
             why = sqlite3_errmsg(db);
             return faultFor(rc);
         }
@@ -172,8 +171,7 @@ struct SettingsStore::Impl {
     // missing. Anything else means the file is not ours to write into.
     OpenFault checkShape(std::string& why) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('settings')", -1, &st,
-                                    nullptr);
+        int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('settings')", -1, &st, nullptr);
         if (rc != SQLITE_OK) {
             why = sqlite3_errmsg(db);
             return faultFor(rc);
@@ -229,9 +227,7 @@ struct SettingsStore::Impl {
             if (!k) continue;  // a NULL key cannot be asked for
             std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
             switch (sqlite3_column_type(st, 1)) {
-                case SQLITE_INTEGER:
-                    loaded[key] = Value(static_cast<int64_t>(sqlite3_column_int64(st, 1)));
-                    break;
+                case SQLITE_INTEGER: loaded[key] = Value(static_cast<int64_t>(sqlite3_column_int64(st, 1))); break;
                 case SQLITE_TEXT: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
                     loaded[key] = Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 1))));
@@ -243,8 +239,7 @@ struct SettingsStore::Impl {
                     loaded[key] = Value(b ? std::vector<uint8_t>(b, b + n) : std::vector<uint8_t>());
                     break;
                 }
-                default:
-                    loaded[key] = Value(OtherKind{});
+                default: loaded[key] = Value(OtherKind{});
             }
         }
         sqlite3_finalize(st);
@@ -308,8 +303,8 @@ struct SettingsStore::Impl {
         }
         std::string why;
         if (exec("BEGIN IMMEDIATE", why) != SQLITE_OK) {
-            logf("settings store %s: flush failed to start (%s); changes kept for the next flush",
-                 path.c_str(), why.c_str());
+            logf("settings store %s: flush failed to start (%s); changes kept for the next flush", path.c_str(),
+                 why.c_str());
             return false;
         }
         for (const auto& [key, v] : pending) {
@@ -318,16 +313,15 @@ struct SettingsStore::Impl {
                 why = sqlite3_errmsg(db);
                 std::string ignored;
                 exec("ROLLBACK", ignored);
-                logf("settings store %s: flush failed (%s); changes kept for the next flush",
-                     path.c_str(), why.c_str());
+                logf("settings store %s: flush failed (%s); changes kept for the next flush", path.c_str(),
+                     why.c_str());
                 return false;
             }
         }
         if (exec("COMMIT", why) != SQLITE_OK) {
             std::string ignored;
             if (!sqlite3_get_autocommit(db)) exec("ROLLBACK", ignored);
-            logf("settings store %s: commit failed (%s); changes kept for the next flush", path.c_str(),
-                 why.c_str());
+            logf("settings store %s: commit failed (%s); changes kept for the next flush", path.c_str(), why.c_str());
             return false;
         }
         for (auto& [key, v] : pending) {
@@ -376,9 +370,7 @@ int SettingsStore::getIntegerForKey(const std::string& key, int def) {
     return static_cast<int>(*i);
 }
 
-void SettingsStore::setIntegerForKey(const std::string& key, int value) {
-    impl_->pending[key] = Value(int64_t{value});
-}
+void SettingsStore::setIntegerForKey(const std::string& key, int value) { impl_->pending[key] = Value(int64_t{value}); }
 
 std::string SettingsStore::getStringForKey(const std::string& key, const std::string& def) {
     const Value* v = impl_->lookup(key);

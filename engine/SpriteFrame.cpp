@@ -17,8 +17,8 @@ RefPtr<SpriteFrame> SpriteFrame::create(const RefPtr<Texture>& texture, const Re
     const float th = static_cast<float>(texture->getPixelsHigh());
     if (rect.size.width <= 0 || rect.size.height <= 0 || rect.getMinX() < 0 || rect.getMinY() < 0 ||
         rect.getMaxX() > tw || rect.getMaxY() > th) {
-        logf("SpriteFrame: rectangle (%g, %g, %g, %g) does not fit the %gx%g texture", rect.origin.x,
-             rect.origin.y, rect.size.width, rect.size.height, tw, th);
+        logf("SpriteFrame: rectangle (%g, %g, %g, %g) does not fit the %gx%g texture", rect.origin.x, rect.origin.y,
+             rect.size.width, rect.size.height, tw, th);
         return nullptr;
     }
     auto frame = RefPtr<SpriteFrame>::adopt(new SpriteFrame());

@@ -62,8 +62,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     }
     auto framesIt = root->find("frames");
     auto metaIt = root->find("metadata");
-    if (framesIt == root->end() || !framesIt->second.isDict() || metaIt == root->end() ||
-        !metaIt->second.isDict()) {
+    if (framesIt == root->end() || !framesIt->second.isDict() || metaIt == root->end() || !metaIt->second.isDict()) {
         logf("SpriteFrameCache: atlas \"%s\" lacks a \"frames\" or \"metadata\" dictionary", plistPath.c_str());
         return false;
     }
@@ -94,8 +93,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
                  plistPath.c_str(), name.c_str());
             continue;
         }
-        RefPtr<SpriteFrame> frame = SpriteFrame::create(
-            texture, Rect(static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*w), static_cast<float>(*h)));
+        RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, Rect(static_cast<float>(*x), static_cast<float>(*y),
+                                                                      static_cast<float>(*w), static_cast<float>(*h)));
         if (!frame) {
             logf("SpriteFrameCache: atlas \"%s\": frame \"%s\" left out", plistPath.c_str(), name.c_str());
             continue;

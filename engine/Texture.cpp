@@ -86,8 +86,8 @@ RefPtr<Texture> Texture::createFromPixels(int width, int height, const uint8_t* 
         logf("Texture: bad pixel block %dx%d, pitch %d", width, height, pitch);
         return nullptr;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32,
-                                                             pitch, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32, pitch,
+                                                             SDL_PIXELFORMAT_RGBA32);
     if (!source) {
         logf("Texture: cannot wrap pixel block: %s", SDL_GetError());
         return nullptr;
@@ -113,9 +113,7 @@ bool Texture::replaceWithSurface(SDL_Surface* surface) {
     return true;
 }
 
-const uint8_t* Texture::getPixels() const {
-    return surface_ ? static_cast<const uint8_t*>(surface_->pixels) : nullptr;
-}
+const uint8_t* Texture::getPixels() const { return surface_ ? static_cast<const uint8_t*>(surface_->pixels) : nullptr; }
 
 int Texture::getPitch() const { return surface_ ? surface_->pitch : 0; }
 

@@ -63,8 +63,10 @@ RefPtr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
 void TextureCache::removeTexture(const Texture* texture) {
     if (!texture) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.get() == texture) it = textures_.erase(it);
-        else ++it;
+        if (it->second.get() == texture)
+            it = textures_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -19,13 +19,12 @@
 namespace fuzzsupport {
 
 // Stops the process when `cond` is false, naming the property that failed.
-#define FUZZ_CHECK(cond, what)                                                                \
-    do {                                                                                      \
-        if (!(cond)) {                                                                        \
-            std::fprintf(stderr, "%s:%d: fuzz property failed: %s (%s)\n", __FILE__, __LINE__, \
-                         what, #cond);                                                        \
-            std::abort();                                                                     \
-        }                                                                                     \
+#define FUZZ_CHECK(cond, what)                                                                               \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "%s:%d: fuzz property failed: %s (%s)\n", __FILE__, __LINE__, what, #cond); \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 // Sends the engine log nowhere for the rest of the process: hostile inputs are logged on

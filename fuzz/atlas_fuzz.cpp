@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const engine::Rect& r = frame->getRect();
         FUZZ_CHECK(r.size.width > 0 && r.size.height > 0, "a frame has a size");
         FUZZ_CHECK(r.getMinX() >= 0 && r.getMinY() >= 0, "a frame starts inside the picture");
-        FUZZ_CHECK(r.getMaxX() <= frame->getTexture()->getPixelsWide() &&
-                       r.getMaxY() <= frame->getTexture()->getPixelsHigh(),
-                   "a frame ends inside the picture");
+        FUZZ_CHECK(
+            r.getMaxX() <= frame->getTexture()->getPixelsWide() && r.getMaxY() <= frame->getTexture()->getPixelsHigh(),
+            "a frame ends inside the picture");
     }
     FUZZ_CHECK(taken == frames.size(), "the cache holds only frames the atlas names");
 

@@ -147,10 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     host.unregisterStaticMethod(PlatformHandler::kHostClassPath, kChannelMethod, kChannelSignature);
     applyFromFreshInstances(text);
 
-    host.registerStaticMethod(PlatformHandler::kHostClassPath, kChannelMethod, kChannelSignature,
-                              [](const engine::HostArgs&) {
-                                  return engine::HostResult(std::optional<std::string>(QBConfigManager::kGoogleChannel));
-                              });
+    host.registerStaticMethod(
+        PlatformHandler::kHostClassPath, kChannelMethod, kChannelSignature, [](const engine::HostArgs&) {
+            return engine::HostResult(std::optional<std::string>(QBConfigManager::kGoogleChannel));
+        });
     applyFromFreshInstances(text);
     host.unregisterStaticMethod(PlatformHandler::kHostClassPath, kChannelMethod, kChannelSignature);
     return 0;

@@ -45,12 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 FUZZ_CHECK(c.path.size() > 4 && c.path.compare(c.path.size() - 4, 4, ".png") == 0,
                            "a shot names a .png file");
                 break;
-            case ScriptCommand::Kind::Quit:
-                FUZZ_CHECK(i + 1 == result.commands.size(), "nothing after quit");
-                break;
+            case ScriptCommand::Kind::Quit: FUZZ_CHECK(i + 1 == result.commands.size(), "nothing after quit"); break;
             case ScriptCommand::Kind::KeyBack:
-            case ScriptCommand::Kind::Sync:
-                break;
+            case ScriptCommand::Kind::Sync: break;
         }
     }
     return 0;

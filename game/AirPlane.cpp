@@ -35,8 +35,8 @@ engine::RefPtr<AirPlane> AirPlane::create(int airportNumber, GAME_COLOR color, S
 bool AirPlane::init() {
     if (!Node::init()) return false;
 
-    planeSprite_ = gamesprites::spriteOrEmpty(
-        gamesprites::planeFrameName(planeColor_, GameData::getInstance()->getPlaneStyle()));
+    planeSprite_ =
+        gamesprites::spriteOrEmpty(gamesprites::planeFrameName(planeColor_, GameData::getInstance()->getPlaneStyle()));
     planeSprite_->setPosition(0, 0);
     addChild(planeSprite_);
     const engine::Size size = planeSprite_->getContentSize();

@@ -13,18 +13,10 @@ struct RingSegment {
 
 // The ring runs clockwise in twelve straight runs, starting below the green hangar's corner.
 constexpr RingSegment kRingSegments[] = {
-    {0, 3, 0.3, 0.0, 0.07, 0.062},
-    {4, 7, 0.25, -0.064, 0.3, 0.0},
-    {8, 12, 0.06, 0.0, 0.37, 0.066},
-    {13, 16, 0.056, 0.064, 0.7, 0.0},
-    {17, 20, 0.3, 0.0, 0.75, 0.064},
-    {21, 25, 0.37, 0.064, 0.94, 0.0},
-    {26, 29, 0.7, 0.0, 0.94, -0.065},
-    {30, 33, 0.75, 0.064, 0.7, 0.0},
-    {34, 38, 0.94, 0.0, 0.63, -0.065},
-    {39, 42, 0.943, -0.064, 0.3, 0.0},
-    {43, 46, 0.7, 0.0, 0.25, -0.063},
-    {47, 51, 0.625, -0.064, 0.068, 0.0},
+    {0, 3, 0.3, 0.0, 0.07, 0.062},     {4, 7, 0.25, -0.064, 0.3, 0.0},   {8, 12, 0.06, 0.0, 0.37, 0.066},
+    {13, 16, 0.056, 0.064, 0.7, 0.0},  {17, 20, 0.3, 0.0, 0.75, 0.064},  {21, 25, 0.37, 0.064, 0.94, 0.0},
+    {26, 29, 0.7, 0.0, 0.94, -0.065},  {30, 33, 0.75, 0.064, 0.7, 0.0},  {34, 38, 0.94, 0.0, 0.63, -0.065},
+    {39, 42, 0.943, -0.064, 0.3, 0.0}, {43, 46, 0.7, 0.0, 0.25, -0.063}, {47, 51, 0.625, -0.064, 0.068, 0.0},
 };
 
 // Launch square of each colour as a fraction of the picture size (computed in float).
@@ -41,10 +33,10 @@ struct HomeColumn {
     double dx, dy;
 };
 constexpr HomeColumn kHomeColumns[kColorCount] = {
-    {0.5, 0.13, 0.0, 1.0},    // green, upward
-    {0.12, 0.5, 1.0, 0.0},    // red, rightward
-    {0.5, 0.88, 0.0, -1.0},   // yellow, downward
-    {0.88, 0.5, -1.0, 0.0},   // blue, leftward
+    {0.5, 0.13, 0.0, 1.0},   // green, upward
+    {0.12, 0.5, 1.0, 0.0},   // red, rightward
+    {0.5, 0.88, 0.0, -1.0},  // yellow, downward
+    {0.88, 0.5, -1.0, 0.0},  // blue, leftward
 };
 constexpr double kHomeStepX = 0.062;
 constexpr double kHomeStepY = 0.061;

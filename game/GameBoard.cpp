@@ -123,8 +123,10 @@ void GameBoard::initPlaneData() {
             const PlaneState state = data->getPlaneStateOfPlayer(player->getPlayerColor(), static_cast<int>(j));
             int routeIndex = state.routeIndex;
             if (!state.arrived && (routeIndex < kRouteOff || routeIndex > kRouteTerminal)) {
-                engine::logf("GameBoard: saved route index %d of aeroplane (%zu, %zu) is not on a route; it starts "
-                             "in its hangar", routeIndex, i, j);
+                engine::logf(
+                    "GameBoard: saved route index %d of aeroplane (%zu, %zu) is not on a route; it starts "
+                    "in its hangar",
+                    routeIndex, i, j);
                 routeIndex = kRouteOff;
             }
             const bool onRoute = !state.arrived && routeIndex != kRouteOff;
@@ -196,11 +198,8 @@ void GameBoard::controlPlayerState() {
     Player* player = getCurrentPlayer();
     if (!player) return;
     switch (player->getPlayerState()) {
-        case PLAYER_STATE_WAITING:
-            letPlayerDoGame();
-            break;
-        case PLAYER_STATE_PLAYING:
-            break;
+        case PLAYER_STATE_WAITING: letPlayerDoGame(); break;
+        case PLAYER_STATE_PLAYING: break;
         default:
             if (isCanContinueShakeDice()) {
                 letPlayerDoGame();

@@ -40,17 +40,28 @@ class GameBoardObserver {
 public:
     virtual ~GameBoardObserver() = default;
     // `player` is given the die (letPlayerDoGame).
-    virtual void onTurnBegan(GameBoard& board, Player& player) { (void)board; (void)player; }
+    virtual void onTurnBegan(GameBoard& board, Player& player) {
+        (void)board;
+        (void)player;
+    }
     // `plane` of `player` starts a move along `route` (its route index already set to the end).
     virtual void onMoveStarted(GameBoard& board, Player& player, AirPlane& plane, const FlyRoute& route) {
-        (void)board; (void)player; (void)plane; (void)route;
+        (void)board;
+        (void)player;
+        (void)plane;
+        (void)route;
     }
     // The move of `plane` has ended and been settled (hits, fan-out, arrival, game over).
     virtual void onMoveEnded(GameBoard& board, Player& player, AirPlane& plane) {
-        (void)board; (void)player; (void)plane;
+        (void)board;
+        (void)player;
+        (void)plane;
     }
     // `winner` has brought its last aeroplane home.
-    virtual void onGameOver(GameBoard& board, GAME_COLOR winner) { (void)board; (void)winner; }
+    virtual void onGameOver(GameBoard& board, GAME_COLOR winner) {
+        (void)board;
+        (void)winner;
+    }
 };
 
 class GameBoard : public engine::Node {

@@ -76,8 +76,9 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
         player->setPlayerState(PLAYER_STATE_DONE);
         return;
     }
-    const FlyRoute route = MapData::getInstance()->getFlyRoute(
-        player->getPlayerColor(), plane->getRouteIndex(), getOtherOverlayPlanePositions(player), getCurrentDiceNumber());
+    const FlyRoute route =
+        MapData::getInstance()->getFlyRoute(player->getPlayerColor(), plane->getRouteIndex(),
+                                            getOtherOverlayPlanePositions(player), getCurrentDiceNumber());
 
     if (route.endIndex == kRouteLaunch) SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectLaunch);
 

@@ -110,6 +110,7 @@ void GameInvariants::checkBoard(GameBoard& board) {
         }
     }
     for (const auto& [square, colors] : colorsOnSquare) {
-        if (colors.size() > 1) fail("square " + std::to_string(square) + " holds " + std::to_string(colors.size()) + " colours");
+        if (colors.size() > 1)
+            fail("square " + std::to_string(square) + " holds " + std::to_string(colors.size()) + " colours");
     }
 }

@@ -27,11 +27,11 @@ class SettingsStore;
 
 // The outcome of one simulated game.
 struct SimulatedGame {
-    int number = 0;                      // 1 for the first game
+    int number = 0;  // 1 for the first game
     GAME_COLOR winner = GAME_COLOR_GREEN;
-    int turns = 0;                       // turns given (a six's extra roll counts as a turn)
-    int moves = 0;                       // aeroplane moves made
-    double virtualSeconds = 0;           // virtual time the game took
+    int turns = 0;              // turns given (a six's extra roll counts as a turn)
+    int moves = 0;              // aeroplane moves made
+    double virtualSeconds = 0;  // virtual time the game took
 };
 
 class GameSimulation : private GameBoardObserver {

@@ -48,9 +48,7 @@ const MapData::RouteTable* MapData::routeFor(GAME_COLOR color) const {
     return &routes[c];
 }
 
-bool MapData::isAtRouteTerminal(GAME_COLOR /*color*/, int routeIndex) const {
-    return routeIndex == kRouteTerminal;
-}
+bool MapData::isAtRouteTerminal(GAME_COLOR /*color*/, int routeIndex) const { return routeIndex == kRouteTerminal; }
 
 CellData MapData::getCellDataAtIndex(GAME_COLOR color, int routeIndex) const {
     const RouteTable* route = routeFor(color);
@@ -68,8 +66,7 @@ CellData MapData::getCellDataAtIndex(GAME_COLOR color, int routeIndex) const {
     return (*route)[routeIndex];
 }
 
-FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked,
-                              int steps) const {
+FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const {
     FlyRoute result;
     result.endIndex = routeIndex;
     const RouteTable* route = routeFor(color);

@@ -21,9 +21,9 @@ constexpr int32_t kRouteJump = 4;            // distance from one own-colour squ
 
 // One square of a route.
 struct CellData {
-    int32_t position = -1;                  // position id of the square
-    GAME_COLOR color = GAME_COLOR_GREEN;    // colour of the square
-    int32_t shortcutTarget = -1;            // route index the shortcut flight lands on; -1 if none
+    int32_t position = -1;                // position id of the square
+    GAME_COLOR color = GAME_COLOR_GREEN;  // colour of the square
+    int32_t shortcutTarget = -1;          // route index the shortcut flight lands on; -1 if none
 };
 
 // Where one move goes.
@@ -47,8 +47,7 @@ public:
     // The move of an aeroplane of `color` at `routeIndex` (-1 in the hangar) by `steps`, not
     // passing any position id in `blocked`. Nothing changes. A route index outside -1..56 gives
     // an empty route ending where it started (and a log line).
-    FlyRoute getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked,
-                         int steps) const;
+    FlyRoute getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const;
 
     // True exactly when routeIndex is the terminal (56); the colour is not consulted.
     bool isAtRouteTerminal(GAME_COLOR color, int routeIndex) const;

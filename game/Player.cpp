@@ -16,8 +16,7 @@ bool onBoard(const AirPlane* plane) { return !plane->getReachTarget() && plane->
 
 }  // namespace
 
-Player::Player(int seat, bool isAI)
-    : isAI_(isAI), seatNumber_(seat), playerColor_(static_cast<GAME_COLOR>(seat)) {}
+Player::Player(int seat, bool isAI) : isAI_(isAI), seatNumber_(seat), playerColor_(static_cast<GAME_COLOR>(seat)) {}
 
 Player::~Player() { engine::Director::getInstance()->getScheduler()->removeTarget(this); }
 

@@ -25,8 +25,8 @@ constexpr float kRollFrameDelay = 0.08f;
 constexpr unsigned kRollRounds = 3;
 
 // Caption pictures by GAME_COLOR (localized through QBTextManager::getLocalImg).
-constexpr const char* kColorCaptions[kColorCount] = {
-    "str_roll_green.png", "str_roll_red.png", "str_roll_yellow.png", "str_roll_blue.png"};
+constexpr const char* kColorCaptions[kColorCount] = {"str_roll_green.png", "str_roll_red.png", "str_roll_yellow.png",
+                                                     "str_roll_blue.png"};
 
 std::mt19937& generator() {
     static std::mt19937 gen(5489u);
@@ -131,11 +131,13 @@ void RandomDice::showRandomDiceResult() {
     diceSprite_->setSpriteFrame(pointFrameName(diceNumber_));
     if (diceNumber_ == 6) SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectSix);
     if (diceOverCallback_) {
-        scheduleOnce([this](float) {
-            // Copy first: the callback may replace itself.
-            DiceOverCallback callback = diceOverCallback_;
-            if (callback) callback(this);
-        }, kReportDelay, kDiceOverKey);
+        scheduleOnce(
+            [this](float) {
+                // Copy first: the callback may replace itself.
+                DiceOverCallback callback = diceOverCallback_;
+                if (callback) callback(this);
+            },
+            kReportDelay, kDiceOverKey);
     }
 }
 

@@ -16,8 +16,7 @@
 // Applies the "ad_list" of the open section `section` (named `sectionName` in log lines) to
 // `list`. `Entry` offers `static RefPtr<Entry> create()` and `setDataByJsonValue(entry)`.
 template <class Entry>
-void readAdList(const ConfigSectionReader& section, const char* sectionName,
-                std::vector<engine::RefPtr<Entry>>& list) {
+void readAdList(const ConfigSectionReader& section, const char* sectionName, std::vector<engine::RefPtr<Entry>>& list) {
     if (!section.isOpen()) return;
     const rapidjson::Value* value = findJsonMember(section.section(), "ad_list");
     if (value == nullptr) return;

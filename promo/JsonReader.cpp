@@ -10,17 +10,14 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Bytes a number token may be made of (a superset of JSON's number grammar, so that a token
 // taken here always covers whatever the parser would read as one number from the same place).
-bool isNumberByte(char c) {
-    return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
+bool isNumberByte(char c) { return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
 // Why the number token `token` is refused, or empty. RapidJSON 1.1 accumulates a negative
 // exponent up to about 2^31 and then adds the fraction's digit count to it, which overflows
 // int (undefined behaviour); nine exponent digits keep every sum far inside the int range.
 std::string checkNumberToken(std::string_view token, std::size_t offset) {
     if (token.size() > kMaxJsonNumberLength) {
-        return "number of " + std::to_string(token.size()) + " characters at offset " +
-               std::to_string(offset);
+        return "number of " + std::to_string(token.size()) + " characters at offset " + std::to_string(offset);
     }
     for (std::size_t i = 0; i < token.size(); ++i) {
         if (token[i] != 'e' && token[i] != 'E') continue;
@@ -32,15 +29,13 @@ std::string checkNumberToken(std::string_view token, std::size_t offset) {
             ++digits;
         }
         if (digits > kMaxJsonExponentDigits) {
-            return "number exponent of " + std::to_string(digits) + " digits at offset " +
-                   std::to_string(offset);
+            return "number exponent of " + std::to_string(digits) + " digits at offset " + std::to_string(offset);
         }
     }
     return std::string();
 }
 
-constexpr unsigned kConfigParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+constexpr unsigned kConfigParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
 }  // namespace
 
@@ -118,15 +113,14 @@ const char* jsonTypeName(const rapidjson::Value& value) {
 ConfigSectionReader::ConfigSectionReader(const rapidjson::Value& object, const char* sectionName)
     : sectionName_(sectionName) {
     if (!object.IsObject()) {
-        engine::logf("promo: %s: the configuration value is %s, not an object; section not read",
-                     sectionName_, jsonTypeName(object));
+        engine::logf("promo: %s: the configuration value is %s, not an object; section not read", sectionName_,
+                     jsonTypeName(object));
         return;
     }
     const rapidjson::Value* section = findJsonMember(object, sectionName_);
     if (section == nullptr) return;
     if (!section->IsObject()) {
-        engine::logf("promo: %s: expected an object, got %s; section not read", sectionName_,
-                     jsonTypeName(*section));
+        engine::logf("promo: %s: expected an object, got %s; section not read", sectionName_, jsonTypeName(*section));
         return;
     }
     section_ = section;
@@ -147,10 +141,10 @@ const rapidjson::Value* ConfigSectionReader::find(const std::string& key) const 
     return findJsonMember(*section_, key);
 }
 
-void ConfigSectionReader::logWrongType(const std::string& key, const rapidjson::Value& value,
-                                       const char* expected, const char* outcome) const {
-    engine::logf("promo: %s.%s: expected %s, got %s; %s", sectionName_, key.c_str(), expected,
-                 jsonTypeName(value), outcome);
+void ConfigSectionReader::logWrongType(const std::string& key, const rapidjson::Value& value, const char* expected,
+                                       const char* outcome) const {
+    engine::logf("promo: %s.%s: expected %s, got %s; %s", sectionName_, key.c_str(), expected, jsonTypeName(value),
+                 outcome);
 }
 
 void ConfigSectionReader::readBool(const char* key, bool& field) const {

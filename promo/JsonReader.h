@@ -34,8 +34,7 @@ std::string findUnsafeJsonText(std::string_view text);
 
 // Parses `text` into `doc`. False (with one log line, and the reason in `whyNot` when given)
 // when the text is refused by findUnsafeJsonText or is not one well-formed UTF-8 JSON value.
-bool parseConfigDocument(std::string_view text, rapidjson::Document& doc,
-                         std::string* whyNot = nullptr);
+bool parseConfigDocument(std::string_view text, rapidjson::Document& doc, std::string* whyNot = nullptr);
 
 // The value of the member of `object` named exactly `name` (byte for byte, case-sensitive);
 // null when `object` is not an object or has no such member.
@@ -79,8 +78,7 @@ private:
     void logWrongType(const std::string& key, const rapidjson::Value& value, const char* expected,
                       const char* outcome) const;
     // Reads a string member (already found) into `field`.
-    void readFoundString(const std::string& key, const rapidjson::Value& value,
-                         std::string& field) const;
+    void readFoundString(const std::string& key, const rapidjson::Value& value, std::string& field) const;
 
     const char* sectionName_;
     const rapidjson::Value* section_ = nullptr;

@@ -16,8 +16,7 @@ namespace {
 // The cached picture of `url` as a sprite; empty when the URL has no cache file or the picture
 // cannot be loaded.
 engine::RefPtr<engine::Sprite> cachedSprite(const std::string& url) {
-    const std::string path =
-        QBConfigUtils::getAdImgCachePath(url, engine::FileUtils::getInstance().getWritablePath());
+    const std::string path = QBConfigUtils::getAdImgCachePath(url, engine::FileUtils::getInstance().getWritablePath());
     if (path.empty()) return nullptr;
     return engine::Sprite::create(path);
 }
@@ -51,9 +50,8 @@ void QBBtnAdNode::updateBtnNode() {
     if (!item) return;
     item->setPosition(0, 0);
     menu->addChild(item);
-    item->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(kPulseHalfSeconds, kPulseScale),
-                                 engine::ScaleTo::create(kPulseHalfSeconds, 1.0f))));
+    item->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::ScaleTo::create(kPulseHalfSeconds, kPulseScale), engine::ScaleTo::create(kPulseHalfSeconds, 1.0f))));
 }
 
 void QBBtnAdNode::onClickHandler() {

@@ -117,8 +117,7 @@ void QBConfigManager::addGameCount() {
 // ---- Loading the configuration -------------------------------------------------------------
 
 void QBConfigManager::sendRequest(const std::string& url, double timeoutSeconds, std::size_t maxBytes,
-                                  void (QBConfigManager::*onDone)(engine::HttpClient*,
-                                                                  const engine::HttpResponse*)) {
+                                  void (QBConfigManager::*onDone)(engine::HttpClient*, const engine::HttpResponse*)) {
     const FetchLimits& limits = fetchLimits();
     engine::HttpRequest request;
     request.url = url;

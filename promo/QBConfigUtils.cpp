@@ -164,17 +164,15 @@ std::string QBConfigUtils::converToLocalKey(std::string key) {
     return key;
 }
 
-bool QBConfigUtils::isSafeCacheFileName(std::string name) {
-    return unsafeNameReason(name) == nullptr;
-}
+bool QBConfigUtils::isSafeCacheFileName(std::string name) { return unsafeNameReason(name) == nullptr; }
 
 std::string QBConfigUtils::getSafeCacheFileName(std::string url) {
     std::string name = parseFileNameFromUrl(url);
     const char* reason = unsafeNameReason(name);
     if (reason == nullptr) return name;
     if (!name.empty()) {
-        engine::logf("promo: picture URL \"%s\" gives no usable cache file name (%s)",
-                     printableForLog(url).c_str(), reason);
+        engine::logf("promo: picture URL \"%s\" gives no usable cache file name (%s)", printableForLog(url).c_str(),
+                     reason);
     }
     return std::string();
 }

@@ -71,8 +71,7 @@ void QBInterstitialNode::onEnter() {
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     touchListener_->onTouchEnded = [this](engine::Touch* touch, engine::Event*) { onTouchEnded(touch); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_,
-                                                                                                  this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
 }
 
 void QBInterstitialNode::onExit() {

@@ -63,8 +63,8 @@ bool GameLayer::init() {
     pause->setPosition(0.15f * bg.width, 0.93f * bg.height);
     menu->addChild(pause);
     pauseItem_ = pause.get();
-    auto help = screenparts::glowItem("btn_help.png", "btn_yellow_light.png",
-                                      [this](engine::Ref* sender) { onHelp(sender); });
+    auto help =
+        screenparts::glowItem("btn_help.png", "btn_yellow_light.png", [this](engine::Ref* sender) { onHelp(sender); });
     help->setPosition(0.88f * bg.width, 0.2f * bg.height);
     menu->addChild(help);
     helpItem_ = help.get();

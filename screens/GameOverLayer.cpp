@@ -36,13 +36,12 @@ bool GameOverLayer::init() {
     auto plane = overlay::frameSprite(planeFrame);
     winnerPlane_ = plane.get();
 
-    panel_ = prompt::build(
-        this, texts->getLocalImg("str_prompt_win.png"),
-        {texts->getLocalImg("str_prompt_restart.png"), [this](engine::Ref* s) { onRestart(s); }},
-        {texts->getLocalImg("str_prompt_home.png"), [this](engine::Ref* s) { onHome(s); }},
-        {prompt::messageText(0, texts->getStringByName("congratulate")),
-         engine::RichElementCustomNode::create(1, engine::Color3B::WHITE, 255, plane),
-         prompt::messageText(2, texts->getStringByName("result_win"))});
+    panel_ = prompt::build(this, texts->getLocalImg("str_prompt_win.png"),
+                           {texts->getLocalImg("str_prompt_restart.png"), [this](engine::Ref* s) { onRestart(s); }},
+                           {texts->getLocalImg("str_prompt_home.png"), [this](engine::Ref* s) { onHome(s); }},
+                           {prompt::messageText(0, texts->getStringByName("congratulate")),
+                            engine::RichElementCustomNode::create(1, engine::Color3B::WHITE, 255, plane),
+                            prompt::messageText(2, texts->getStringByName("result_win"))});
 
     // The end-of-game promotion check, then the host's interstitial, in this order.
     if (QBConfigManager* config = QBConfigManager::getInstance()) config->gameOverAndCheck();

@@ -19,10 +19,10 @@ engine::RefPtr<GameTipsLayer> GameTipsLayer::create() {
 bool GameTipsLayer::init() {
     if (!Layer::init()) return false;
     QBTextManager* texts = QBTextManager::getInstance();
-    panel_ = prompt::build(
-        this, "", {texts->getLocalImg("str_prompt_continue.png"), [this](engine::Ref* s) { onContinue(s); }},
-        {texts->getLocalImg("str_prompt_restart.png"), [this](engine::Ref* s) { onNewGame(s); }},
-        {prompt::messageText(0, texts->getStringByName("incomplete_game"))});
+    panel_ = prompt::build(this, "",
+                           {texts->getLocalImg("str_prompt_continue.png"), [this](engine::Ref* s) { onContinue(s); }},
+                           {texts->getLocalImg("str_prompt_restart.png"), [this](engine::Ref* s) { onNewGame(s); }},
+                           {prompt::messageText(0, texts->getStringByName("incomplete_game"))});
     setTag(kKeyBackTag);
     return true;
 }

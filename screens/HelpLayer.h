@@ -56,6 +56,6 @@ protected:
 private:
     std::string languageAtlas_;
     std::string languageTexture_;
-    engine::Sprite* panel_ = nullptr;        // child of this layer
+    engine::Sprite* panel_ = nullptr;       // child of this layer
     engine::PageView* pageView_ = nullptr;  // inside the panel
 };

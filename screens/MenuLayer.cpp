@@ -44,22 +44,22 @@ bool MenuLayer::init() {
     startItem_ = start.get();
     // The channel settings decide once, now, whether Rate and More Games are offered.
     if (PlatformHandler::isShowRateBtn()) {
-        auto rate = screenparts::glowItem("btn_rate.png", "btn_glow.png",
-                                          [this](engine::Ref* sender) { onRate(sender); });
+        auto rate =
+            screenparts::glowItem("btn_rate.png", "btn_glow.png", [this](engine::Ref* sender) { onRate(sender); });
         rate->setPosition(0.12f * bg.width, 0.048f * bg.height);
         menu->addChild(rate);
         rateItem_ = rate.get();
     }
     if (PlatformHandler::isShowMoreGameBtn()) {
-        auto more = screenparts::glowItem("btn_more.png", "btn_glow.png",
-                                          [this](engine::Ref* sender) { onMore(sender); });
+        auto more =
+            screenparts::glowItem("btn_more.png", "btn_glow.png", [this](engine::Ref* sender) { onMore(sender); });
         more->setPosition(0.5f * bg.width, 0.048f * bg.height);
         menu->addChild(more);
         moreItem_ = more.get();
     }
-    auto music = screenparts::musicSwitch("btn_menu_sound_on.png", "btn_menu_sound_off.png",
-                                          "btn_menu_yellow_light.png",
-                                          [this](engine::Ref* sender) { onMusic(sender); });
+    auto music =
+        screenparts::musicSwitch("btn_menu_sound_on.png", "btn_menu_sound_off.png", "btn_menu_yellow_light.png",
+                                 [this](engine::Ref* sender) { onMusic(sender); });
     if (music) {
         music->setPosition(0.87f * bg.width, 0.048f * bg.height);
         menu->addChild(music);

@@ -30,7 +30,7 @@ engine::RefPtr<engine::MenuItemSprite> glowItem(const std::string& picture, cons
 engine::RefPtr<engine::MenuItemToggle> musicSwitch(const std::string& onPicture, const std::string& offPicture,
                                                    const std::string& glow, engine::MenuItem::Callback callback) {
     auto toggle = engine::MenuItemToggle::createWithCallback(std::move(callback), glowItem(onPicture, glow, nullptr),
-                                                            glowItem(offPicture, glow, nullptr));
+                                                             glowItem(offPicture, glow, nullptr));
     if (toggle && !GameData::getInstance()->getMusicOn()) toggle->setSelectedIndex(1);
     return toggle;
 }

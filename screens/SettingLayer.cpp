@@ -132,8 +132,8 @@ bool SettingLayer::init() {
 
 void SettingLayer::addSectionLabel(const char* name, float x, float y) {
     const engine::Size p = panel_->getContentSize();
-    auto label = engine::Label::createWithTTF(QBTextManager::getInstance()->getStringByName(name), kFont,
-                                              kSectionFontSize);
+    auto label =
+        engine::Label::createWithTTF(QBTextManager::getInstance()->getStringByName(name), kFont, kSectionFontSize);
     if (!label) return;
     label->setTextColor(engine::Color4B(255, 255, 255, 255));
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -159,9 +159,9 @@ void SettingLayer::addSeatToggles(engine::Node* menu) {
         overlay::addAtCentre(empty.get(), overlay::frameSprite("setting_player_cover.png"));
         overlay::addAtCentre(empty.get(), overlay::frameSprite(pics.cross));
 
-        auto toggle = engine::MenuItemToggle::createWithCallback(
-            [this](engine::Ref* sender) { onChoosePlayer(sender); }, spriteItem(human), spriteItem(computer),
-            spriteItem(empty));
+        auto toggle =
+            engine::MenuItemToggle::createWithCallback([this](engine::Ref* sender) { onChoosePlayer(sender); },
+                                                       spriteItem(human), spriteItem(computer), spriteItem(empty));
         if (!toggle) continue;
         toggle->setPosition(kSeatX[i] * p.width, kSeatY * p.height);
         menu->addChild(toggle);
@@ -194,8 +194,8 @@ void SettingLayer::addStyleToggles(engine::Node* menu) {
         auto own = spriteItem(overlay::frameSprite(picture));
         auto grey = spriteItem(overlay::frameSprite(picture));
         grey->setColor(kUnchosenStyleTint);
-        auto toggle = engine::MenuItemToggle::createWithCallback(
-            [this](engine::Ref* sender) { onChoosePlane(sender); }, own, grey);
+        auto toggle = engine::MenuItemToggle::createWithCallback([this](engine::Ref* sender) { onChoosePlane(sender); },
+                                                                 own, grey);
         if (!toggle) continue;
         toggle->setTag(k);
         toggle->setPosition(kStyleX[k] * p.width, kStyleY * p.height);

@@ -87,8 +87,8 @@ private:
     // Adds a white section label of the localized text `name` at the panel fraction (x, y).
     void addSectionLabel(const char* name, float x, float y);
     // Sets toggle `chosen` of `toggles` to `on` and every other to `off`.
-    static void markChosen(const std::vector<engine::RefPtr<engine::MenuItemToggle>>& toggles, int chosen,
-                           unsigned on, unsigned off);
+    static void markChosen(const std::vector<engine::RefPtr<engine::MenuItemToggle>>& toggles, int chosen, unsigned on,
+                           unsigned off);
 
     engine::RefPtr<engine::Sprite> panel_;
     std::vector<engine::RefPtr<engine::MenuItemToggle>> seatToggles_;

@@ -27,8 +27,8 @@ bool SplashScene::init() {
         title->setPosition(0.485f * win.width, 0.725f * win.height);
         addChild(title);
     }
-    if (auto body = engine::Label::createWithTTF(kBody, kFontFile, 32, engine::Size(0, 0),
-                                                 engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP)) {
+    if (auto body = engine::Label::createWithTTF(kBody, kFontFile, 32, engine::Size(0, 0), engine::TextHAlignment::LEFT,
+                                                 engine::TextVAlignment::TOP)) {
         body->setTextColor(kNoticeColour);
         body->setPosition(0.5f * win.width, 0.45f * win.height);
         addChild(body);

@@ -14,7 +14,8 @@ public:
     static constexpr const char* kFontFile = "fonts/Redocn.ttf";
     static constexpr const char* kTitle = "健康游戏忠告";
     static constexpr const char* kBody =
-        "抵制不良游戏，拒绝盗版游戏。\n\n注意自我保护，谨防受骗上当。\n\n适度游戏益脑，沉迷游戏伤身。\n\n合理安排时间，享受健康生活。";
+        "抵制不良游戏，拒绝盗版游戏。\n\n注意自我保护，谨防受骗上当。\n\n适度游戏益脑，沉迷游戏伤身。\n\n合理安排时间，"
+        "享受健康生活。";
 
     static engine::RefPtr<SplashScene> create();
     // White background, the title and the body, and the 2 s delay before splashEndCallback.

@@ -44,7 +44,8 @@ public:
 
 protected:
     SwitchButton() = default;
-    bool initWithSprites(const engine::RefPtr<engine::Sprite>& background, const engine::RefPtr<engine::Sprite>& onSprite,
+    bool initWithSprites(const engine::RefPtr<engine::Sprite>& background,
+                         const engine::RefPtr<engine::Sprite>& onSprite,
                          const engine::RefPtr<engine::Sprite>& offSprite, Callback callback);
 
 private:

@@ -101,39 +101,25 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
     Director* director = Director::getInstance();
     EventDispatcher* input = director->getEventDispatcher();
     auto toDesign = [&](int x, int y) {
-        return window_->inputViewport(director->getWinSize()).toDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
+        return window_->inputViewport(director->getWinSize())
+            .toDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
     };
     switch (event.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            return false;
+        case SDL_QUIT: closed_ = true; return false;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    closed_ = true;
-                    return false;
+                case SDL_WINDOWEVENT_CLOSE: closed_ = true; return false;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    enterBackground();
-                    break;
+                case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    enterForeground();
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
+                default: break;
             }
             return true;
-        case SDL_APP_DIDENTERBACKGROUND:
-            enterBackground();
-            return true;
-        case SDL_APP_WILLENTERFOREGROUND:
-            enterForeground();
-            return true;
-        case SDL_APP_TERMINATING:
-            closed_ = true;
-            return false;
+        case SDL_APP_DIDENTERBACKGROUND: enterBackground(); return true;
+        case SDL_APP_WILLENTERFOREGROUND: enterForeground(); return true;
+        case SDL_APP_TERMINATING: closed_ = true; return false;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
@@ -159,8 +145,7 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         case SDL_KEYUP:
             if (isBackKey(event.key.keysym.sym)) input->postKey(KeyCode::KEY_BACK, false);
             return true;
-        default:
-            return true;
+        default: return true;
     }
 }
 

@@ -74,8 +74,7 @@ std::shared_ptr<MixerAudioEngine> MixerAudioEngine::open() {
     return std::shared_ptr<MixerAudioEngine>(new MixerAudioEngine(format, channels));
 }
 
-MixerAudioEngine::MixerAudioEngine(std::uint16_t format, int channels)
-    : format_(format), outputChannels_(channels) {
+MixerAudioEngine::MixerAudioEngine(std::uint16_t format, int channels) : format_(format), outputChannels_(channels) {
     channelGain_.fill(1.0f);
 }
 
@@ -155,8 +154,8 @@ Mix_Chunk* MixerAudioEngine::sample(const std::string& path) {
     return chunk;
 }
 
-std::vector<std::uint8_t> MixerAudioEngine::resample(const std::uint8_t* in, std::size_t bytes,
-                                                     std::uint16_t format, int channels, double pitch) {
+std::vector<std::uint8_t> MixerAudioEngine::resample(const std::uint8_t* in, std::size_t bytes, std::uint16_t format,
+                                                     int channels, double pitch) {
     if ((format != AUDIO_S16SYS && format != AUDIO_F32SYS) || channels < 1 || !(pitch > 0.0)) return {};
     const std::size_t bytesPerSample = format == AUDIO_S16SYS ? 2 : 4;
     const auto perFrame = static_cast<std::size_t>(channels);
@@ -199,8 +198,7 @@ Mix_Chunk* MixerAudioEngine::pitchedSample(const std::string& path, Mix_Chunk* b
     return chunk;
 }
 
-std::uint32_t MixerAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
-                                           float gain) {
+std::uint32_t MixerAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     Mix_Chunk* chunk = sample(path);
     if (!chunk) return 0;
     if (!(pitch > 0.0f)) pitch = 1.0f;

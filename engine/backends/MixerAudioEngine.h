@@ -43,8 +43,8 @@ public:
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
     bool isBackgroundMusicPlaying() const override;
-    std::uint32_t playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
-                             float pan = 0.0f, float gain = 1.0f) override;
+    std::uint32_t playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                             float gain = 1.0f) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;

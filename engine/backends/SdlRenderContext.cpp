@@ -140,9 +140,8 @@ void SdlRenderContext::appendQuad(SDL_Texture* texture, const SDL_FPoint corners
     for (int i : quad) indices_.push_back(base + i);
 }
 
-void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, bool sourceRotated,
-                                   const Rect& dest, const AffineTransform& nodeToWorld, const Color3B& tint,
-                                   uint8_t opacity) {
+void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, bool sourceRotated, const Rect& dest,
+                                   const AffineTransform& nodeToWorld, const Color3B& tint, uint8_t opacity) {
     if (opacity == 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
     SDL_Texture* tex = textureFor(texture);
     if (!tex) return;
@@ -197,8 +196,7 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         if (angle == 0 && !mirrored) {
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
         } else {
-            SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr,
-                              mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         }
         ++stats_.copies;
         return;

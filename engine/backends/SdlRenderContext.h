@@ -32,11 +32,11 @@ class SdlRenderContext : public RenderContext {
 public:
     // What the last frame sent to SDL (for benchmarks and tests).
     struct FrameStats {
-        int copies = 0;          // SDL_RenderCopyF calls
-        int geometryCalls = 0;   // SDL_RenderGeometry calls
-        int geometryQuads = 0;   // quads sent through SDL_RenderGeometry
-        int fills = 0;           // SDL_RenderFillRectF calls
-        int texturesMade = 0;    // SDL_Textures made (new or remade) during the frame
+        int copies = 0;         // SDL_RenderCopyF calls
+        int geometryCalls = 0;  // SDL_RenderGeometry calls
+        int geometryQuads = 0;  // quads sent through SDL_RenderGeometry
+        int fills = 0;          // SDL_RenderFillRectF calls
+        int texturesMade = 0;   // SDL_Textures made (new or remade) during the frame
     };
 
     explicit SdlRenderContext(SDL_Renderer* renderer);
@@ -69,8 +69,7 @@ public:
 private:
     void flush();
     void applyClip();
-    void appendQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
-                    const SDL_Color& color);
+    void appendQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color& color);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<Registry> registry_;

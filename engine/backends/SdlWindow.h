@@ -27,7 +27,7 @@ class SdlWindow {
 public:
     struct Config {
         std::string title = "Tarrow";
-        int width = 0;    // window size in screen pixels; 0 (either side): fit the display
+        int width = 0;  // window size in screen pixels; 0 (either side): fit the display
         int height = 0;
         Size design{750, 1334};  // the design area whose aspect the default size keeps
     };

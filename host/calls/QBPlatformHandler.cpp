@@ -28,13 +28,13 @@ void QBPlatformHandler::showCommentDialog(const std::string& info) {
 
 void QBPlatformHandler::showShareDialog(const std::string& info, const std::string& url) {
     if (info.empty() || url.empty()) return;
-    host().callStaticVoidMethod(kHostClassPath, "showShareDialog",
-                                "(Ljava/lang/String;Ljava/lang/String;)V", {info, url});
+    host().callStaticVoidMethod(kHostClassPath, "showShareDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+                                {info, url});
 }
 
 void QBPlatformHandler::showWebDialog(const std::string& message, const std::string& url, bool force) {
-    host().callStaticVoidMethod(kHostClassPath, "showWebDialog",
-                                "(Ljava/lang/String;Ljava/lang/String;Z)V", {message, url, force});
+    host().callStaticVoidMethod(kHostClassPath, "showWebDialog", "(Ljava/lang/String;Ljava/lang/String;Z)V",
+                                {message, url, force});
 }
 
 void QBPlatformHandler::showTipsDialog(const std::string& message) { callWithText("showTipsDialog", message); }

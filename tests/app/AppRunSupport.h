@@ -23,10 +23,10 @@
 namespace apptest {
 
 struct RunResult {
-    int status = -1;                // exit status; -1 when it did not end by itself
-    std::vector<std::string> log;   // standard error, one entry per line
-    std::string out;                // standard output
-    std::string logText() const;    // the log joined with line breaks (for failure messages)
+    int status = -1;               // exit status; -1 when it did not end by itself
+    std::vector<std::string> log;  // standard error, one entry per line
+    std::string out;               // standard output
+    std::string logText() const;   // the log joined with line breaks (for failure messages)
 };
 
 // The program under test.
@@ -49,9 +49,8 @@ private:
 // (empty: this process's); at most `limitSeconds` of real time.
 RunResult runProgram(const std::vector<std::string>& args, double limitSeconds = 60, const std::string& workDir = "");
 // Runs `--headless --data-dir DIR --script <file holding script>` plus `extra`.
-RunResult runScript(const std::string& dataDir, const std::string& script,
-                    const std::vector<std::string>& extra = {}, double limitSeconds = 60,
-                    const std::string& workDir = "");
+RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra = {},
+                    double limitSeconds = 60, const std::string& workDir = "");
 
 // Index of the first log line equal to `line` at or after `from`; -1 when there is none.
 int find(const std::vector<std::string>& log, const std::string& line, int from = 0);

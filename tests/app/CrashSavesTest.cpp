@@ -50,9 +50,8 @@ constexpr int kReportFd = 3;
 constexpr int kChildScriptEnded = 10;
 
 // The stored keys of GameData: the first-launch mark, seven settings and the saved-game block.
-const char* const kTextKeys[] = {GameData::kKeyMusicOn,  GameData::kKeyEffectOn,
-                                 GameData::kKeyNoticeOn, GameData::kKeyGuided,
-                                 GameData::kKeyHaveInCompleteGame, GameData::kKeyFlyNumber,
+const char* const kTextKeys[] = {GameData::kKeyMusicOn,   GameData::kKeyEffectOn,           GameData::kKeyNoticeOn,
+                                 GameData::kKeyGuided,    GameData::kKeyHaveInCompleteGame, GameData::kKeyFlyNumber,
                                  GameData::kKeyPlaneStyle};
 
 std::string hex(const uint8_t* data, std::size_t size) {
@@ -103,7 +102,8 @@ std::string inconsistency(const std::string& state) {
     }
     const std::string blockHex = blockOf(state);
     SavedGameBlock::Bytes block{};
-    if (blockHex.size() != 2 * block.size()) return "the saved game has " + std::to_string(blockHex.size() / 2) + " bytes";
+    if (blockHex.size() != 2 * block.size())
+        return "the saved game has " + std::to_string(blockHex.size() / 2) + " bytes";
     for (std::size_t i = 0; i < block.size(); ++i) {
         block[i] = static_cast<uint8_t>(std::stoi(blockHex.substr(2 * i, 2), nullptr, 16));
     }
@@ -111,7 +111,8 @@ std::string inconsistency(const std::string& state) {
     const auto records = SavedGameBlock::read(block, error);
     if (!records) return "the saved game does not decode: " + error;
     const std::string off = QBTools::qbEncodeData(std::string_view("0"));
-    if (valueOf(state, GameData::kKeyHaveInCompleteGame) == hex(reinterpret_cast<const uint8_t*>(off.data()), off.size())) {
+    if (valueOf(state, GameData::kKeyHaveInCompleteGame) ==
+        hex(reinterpret_cast<const uint8_t*>(off.data()), off.size())) {
         for (const PlayerGameState& r : *records) {
             if (r.current) return "no incomplete game, but a side has the turn";
             for (const PlaneState& plane : r.planes) {
@@ -185,12 +186,12 @@ std::string saveLoopScript(int rounds) {
     using namespace apptest;
     std::string s = "wait 2.1\n";
     for (int i = 0; i < rounds; ++i) {
-        s += tapLine(tap::kMenuMusic) + "\nwait 0.1\n";    // music and effects switch: settings saved
-        s += tapLine(tap::kMenuStart) + "\nwait 0.5\n";    // setup, with the resume prompt over it
-        s += tapLine(tap::kPromptLeft) + "\nwait 0.5\n";   // Continue: the saved game goes on
-        s += "wait 5\n";                                   // the computers roll and move
-        s += "key back\nwait 0.5\n";                       // pause
-        s += tapLine(tap::kPauseHome) + "\nwait 0.3\n";    // Home: the game is saved
+        s += tapLine(tap::kMenuMusic) + "\nwait 0.1\n";   // music and effects switch: settings saved
+        s += tapLine(tap::kMenuStart) + "\nwait 0.5\n";   // setup, with the resume prompt over it
+        s += tapLine(tap::kPromptLeft) + "\nwait 0.5\n";  // Continue: the saved game goes on
+        s += "wait 5\n";                                  // the computers roll and move
+        s += "key back\nwait 0.5\n";                      // pause
+        s += tapLine(tap::kPauseHome) + "\nwait 0.3\n";   // Home: the game is saved
     }
     return s;
 }
@@ -248,8 +249,8 @@ struct Reports {
         char buf[8192];
         while (wantCommits == 0 || commits.size() < wantCommits) {
             if (wantCommits > 0) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 pollfd p{fd, POLLIN, 0};
                 if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
             }
@@ -317,8 +318,8 @@ TEST(CrashSaves, KilledWhileSavingTheStoreHoldsTheLastOrTheInFlightSaveNeverAMix
     int foundPrevious = 0, foundNewest = 0, mixes = 0, inconsistent = 0, openFaults = 0, childFaults = 0;
     int scriptEnds = 0;
     for (int round = 0; round < kMaxKills && std::chrono::steady_clock::now() - start < budget; ++round) {
-        const std::vector<std::string> args = {"--headless", "--data-dir", dir.path(), "--script", scriptFile,
-                                               "--seed", std::to_string(round + 1)};
+        const std::vector<std::string> args = {
+            "--headless", "--data-dir", dir.path(), "--script", scriptFile, "--seed", std::to_string(round + 1)};
         Child child = startChild(args, logFile);
         ASSERT_GT(child.pid, 0) << "could not start the child";
         Reports reports;
@@ -330,7 +331,8 @@ TEST(CrashSaves, KilledWhileSavingTheStoreHoldsTheLastOrTheInFlightSaveNeverAMix
             // Half of these kill as soon as a commit is reported, while it may still be in flight.
             reports.read(child.reports, static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 8)(rng)));
             if (round % 4 == 3) {
-                std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
             }
         }
         ::kill(child.pid, SIGKILL);
@@ -342,7 +344,8 @@ TEST(CrashSaves, KilledWhileSavingTheStoreHoldsTheLastOrTheInFlightSaveNeverAMix
             ++scriptEnds;
         } else {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                << "the child stopped by itself with status " << status << ":\n" << readWhole(logFile);
+                << "the child stopped by itself with status " << status << ":\n"
+                << readWhole(logFile);
             ++kills;
         }
         childFaults += static_cast<int>(reports.faults.size());
@@ -400,11 +403,12 @@ TEST(CrashSaves, KilledWhileSavingTheStoreHoldsTheLastOrTheInFlightSaveNeverAMix
             << "round " << round << ": reading the game logged: " << log.lines.back();
         known = found;
     }
-    std::printf("[ crash saves ] kills=%d reopenings=%d commits reported=%d game saves=%d settings saves=%d "
-                "found newest=%d found previous=%d mixes=%d inconsistent=%d open faults=%d child faults=%d "
-                "scripts ended=%d seed=%u\n",
-                kills, reopenings, commits, gameSaves, settingSaves, foundNewest, foundPrevious, mixes, inconsistent,
-                openFaults, childFaults, scriptEnds, seed);
+    std::printf(
+        "[ crash saves ] kills=%d reopenings=%d commits reported=%d game saves=%d settings saves=%d "
+        "found newest=%d found previous=%d mixes=%d inconsistent=%d open faults=%d child faults=%d "
+        "scripts ended=%d seed=%u\n",
+        kills, reopenings, commits, gameSaves, settingSaves, foundNewest, foundPrevious, mixes, inconsistent,
+        openFaults, childFaults, scriptEnds, seed);
     RecordProperty("kills", kills);
     RecordProperty("reopenings", reopenings);
     RecordProperty("game_saves", gameSaves);

@@ -48,8 +48,8 @@ TEST_F(DesktopHostCommandLineTest, OptionsAreCheckedAndKept) {
         ParseResult r = parseCommandLine(c.args);
         EXPECT_EQ(r.options.has_value(), c.ok) << r.error;
     }
-    ParseResult all = parseCommandLine({"--channel", "google", "--store-url", "https://s.example/a", "--config-url",
-                                        "https://c.example/t.json"});
+    ParseResult all = parseCommandLine(
+        {"--channel", "google", "--store-url", "https://s.example/a", "--config-url", "https://c.example/t.json"});
     ASSERT_TRUE(all.options);
     EXPECT_EQ(all.options->channelId, std::optional<std::string>("google"));
     EXPECT_EQ(all.options->storeUrl, "https://s.example/a");

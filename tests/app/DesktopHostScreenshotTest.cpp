@@ -62,13 +62,14 @@ TEST_F(DesktopHostScreenshotTest, TheShareDialogAndAToastAppearOverTheGame) {
 
     // The game beneath, dimmed by black at alpha 140.
     const uint8_t dimA = hostcolors::kDim.a;
-    EXPECT_TRUE(near(at(*shot, Vec2(10, 1320)), blend(0, kGame.r, dimA), blend(0, kGame.g, dimA), blend(0, kGame.b, dimA)));
+    EXPECT_TRUE(
+        near(at(*shot, Vec2(10, 1320)), blend(0, kGame.r, dimA), blend(0, kGame.g, dimA), blend(0, kGame.b, dimA)));
 
     HostDialog* dialog = overlay()->getTopDialog();
     ASSERT_NE(dialog, nullptr);
     const Rect panel = dialog->getPanel()->getBoundingBox();
-    EXPECT_TRUE(near(at(*shot, Vec2(panel.getMinX() + 14, panel.getMidY())), hostcolors::kPanel.r,
-                     hostcolors::kPanel.g, hostcolors::kPanel.b));
+    EXPECT_TRUE(near(at(*shot, Vec2(panel.getMinX() + 14, panel.getMidY())), hostcolors::kPanel.r, hostcolors::kPanel.g,
+                     hostcolors::kPanel.b));
     EXPECT_TRUE(near(at(*shot, Vec2(panel.getMinX() - 14, panel.getMidY())), blend(0, kGame.r, dimA),
                      blend(0, kGame.g, dimA), blend(0, kGame.b, dimA)))
         << "just outside the panel";

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kShots = {"splash",    "menu", "resume_prompt", "help",  "help_2",
-                                         "game",      "pause", "game_over",    "setup"};
+const std::vector<std::string> kShots = {"splash", "menu",  "resume_prompt", "help", "help_2",
+                                         "game",   "pause", "game_over",     "setup"};
 
 std::string sourceRoot() { return fs::path(TARROW_TEST_DATA_DIR).parent_path().parent_path().string(); }
 

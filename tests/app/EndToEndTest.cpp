@@ -88,10 +88,10 @@ TEST(EndToEnd, FirstLaunchShowsTheSplashForTwoSecondsThenTheMenu) {
 
 TEST(EndToEnd, StartOpensSetupWhoseStartBeginsAGameUnderTheHelpUntilItIsClosed) {
     TempDir dir;
-    const std::string script = kToMenu + kOpenSetup + kStartGame +
-                               lines({tapLine(tap::kHelpClose), "wait 0.3", "key back", "wait 0.5",
-                                      tapLine(tap::kPauseRestart), "wait 0.5"}) +
-                               kStartGame;
+    const std::string script =
+        kToMenu + kOpenSetup + kStartGame +
+        lines({tapLine(tap::kHelpClose), "wait 0.3", "key back", "wait 0.5", tapLine(tap::kPauseRestart), "wait 0.5"}) +
+        kStartGame;
     RunResult run = runScript(dir.path(), script);
     ASSERT_EQ(run.status, 0) << run.logText();
     const std::vector<std::string>& log = run.log;
@@ -170,9 +170,9 @@ TEST(EndToEnd, ContinueRestoresEveryAeroplaneAndTheSideToMove) {
 
     // Continue, then straight back to the menu through pause -> Home, which stores the board
     // as it stands: it must be the game that was saved.
-    const std::string script = kToMenu + kOpenSetup +
-                               lines({tapLine(tap::kPromptLeft), "wait 0.5", "key back", "wait 0.5",
-                                      tapLine(tap::kPauseHome), "wait 0.3"});
+    const std::string script =
+        kToMenu + kOpenSetup +
+        lines({tapLine(tap::kPromptLeft), "wait 0.5", "key back", "wait 0.5", tapLine(tap::kPauseHome), "wait 0.3"});
     RunResult run = runScript(dir.path(), script);
     ASSERT_EQ(run.status, 0) << run.logText();
     const int prompt = find(run.log, "open GameTipsLayer");
@@ -297,8 +297,8 @@ std::string playNearEndGame() {
 TEST(EndToEnd, AFinishedGameShowsGameOverAndItsRestartStartsOver) {
     TempDir dir;
     nearEndGame().write(dir.path());
-    const std::string script = playNearEndGame() + tapLine(tap::kPromptLeft) + "\nwait 0.3\n" +
-                               tapLine(tap::kDie) + "\nwait 1\n";
+    const std::string script =
+        playNearEndGame() + tapLine(tap::kPromptLeft) + "\nwait 0.3\n" + tapLine(tap::kDie) + "\nwait 1\n";
     RunResult run = runScript(dir.path(), script, {"--seed", kDecidingSeed});
     ASSERT_EQ(run.status, 0) << run.logText();
     const int won = find(run.log, "sound sound/effect_win.mp3");
@@ -364,8 +364,8 @@ TEST(EndToEnd, TheGameScreenMusicSwitchDoesTheSameAndTheMenuShowsIt) {
     seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
     seats.write(dir.path());
     // Off on the game screen, then a sound that would play (the die) stays silent.
-    const std::string script = kToMenu + kOpenSetup + kStartGame +
-                               lines({tapLine(tap::kGameMusic), "wait 0.1", tapLine(tap::kDie), "wait 2"});
+    const std::string script =
+        kToMenu + kOpenSetup + kStartGame + lines({tapLine(tap::kGameMusic), "wait 0.1", tapLine(tap::kDie), "wait 2"});
     RunResult run = runScript(dir.path(), script);
     ASSERT_EQ(run.status, 0) << run.logText();
     const int game = find(run.log, "scene GameScene");

@@ -33,12 +33,9 @@ TEST(Program, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
         const char* named;  // what the error line must name
     };
     const Case cases[] = {
-        {{"--fly"}, "--fly"},
-        {{"--script"}, "--script"},
-        {{"--seed", "-3"}, "--seed"},
-        {{"--window", "10x10"}, "--window"},
-        {{"--lang", "1"}, "--lang"},
-        {{"--headless", "extra"}, "extra"},
+        {{"--fly"}, "--fly"},         {{"--script"}, "--script"},
+        {{"--seed", "-3"}, "--seed"}, {{"--window", "10x10"}, "--window"},
+        {{"--lang", "1"}, "--lang"},  {{"--headless", "extra"}, "extra"},
     };
     for (const Case& c : cases) {
         RunResult r = runProgram(c.args);

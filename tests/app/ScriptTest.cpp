@@ -31,10 +31,9 @@ TEST(Script, ReadsEveryCommandWithItsArgumentsAndLineNumber) {
         Kind kind;
         int line;
     };
-    const std::vector<Expected> expected = {{Kind::Wait, 3},    {Kind::Tap, 4},  {Kind::Press, 5},
-                                            {Kind::Move, 6},    {Kind::Release, 7}, {Kind::KeyBack, 8},
-                                            {Kind::Shot, 9},    {Kind::Sync, 10}, {Kind::Wait, 11},
-                                            {Kind::Quit, 12}};
+    const std::vector<Expected> expected = {{Kind::Wait, 3},    {Kind::Tap, 4},     {Kind::Press, 5}, {Kind::Move, 6},
+                                            {Kind::Release, 7}, {Kind::KeyBack, 8}, {Kind::Shot, 9},  {Kind::Sync, 10},
+                                            {Kind::Wait, 11},   {Kind::Quit, 12}};
     ASSERT_EQ(r.commands.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(r.commands[i].kind, expected[i].kind) << "command " << i;

@@ -23,9 +23,7 @@ using Bytes = std::vector<uint8_t>;
 const std::string kOne = "9L==";
 const std::string kZero = "9K==";
 
-std::string encoded(const std::string& digits) {
-    return QBTools::qbEncodeData(digits);
-}
+std::string encoded(const std::string& digits) { return QBTools::qbEncodeData(digits); }
 
 struct LogCapture {
     std::vector<std::string> lines;
@@ -76,7 +74,7 @@ protected:
     // an incomplete game exists.
     void storeIncompleteGame(const Bytes& block) {
         store_->deleteValueForKey(GameData::kKeySavedGame);  // a block of an earlier case
-        GameData::getInstance();  // first launch writes the marker and the defaults
+        GameData::getInstance();                             // first launch writes the marker and the defaults
         GameData::releaseInstance();
         store_->setStringForKey(GameData::kKeyHaveInCompleteGame, kOne);
         store_->setDataForKey(GameData::kKeySavedGame, block);
@@ -90,8 +88,7 @@ protected:
 };
 
 void expectFreshRecords(const GameData& data) {
-    const PlayerType seats[] = {PLAYER_TYPE_HUMAN, PLAYER_TYPE_NONE, PLAYER_TYPE_COMPUTER,
-                                PLAYER_TYPE_NONE};
+    const PlayerType seats[] = {PLAYER_TYPE_HUMAN, PLAYER_TYPE_NONE, PLAYER_TYPE_COMPUTER, PLAYER_TYPE_NONE};
     for (int c = 0; c < kColorCount; ++c) {
         EXPECT_EQ(data.getPlayerTypeOnBoard(c), seats[c]) << "colour " << c;
         for (int k = 0; k < kPlanesPerPlayer; ++k) {
@@ -136,9 +133,8 @@ TEST_F(GameDataTest, FirstLaunchWritesMarkerAndEncodedDefaults) {
         const char* key;
         const std::string& text;
     } keys[] = {
-        {"dasjlksdjlskj", kOne},          {"dflkjldfmujilnl", kOne},
-        {"dsa90oj3lk4jdsf", kOne},        {"23u98uedrioiueouio", kZero},
-        {"w09upo23k798up09ouije", kZero}, {"230uihjlposduj", kZero},
+        {"dasjlksdjlskj", kOne},       {"dflkjldfmujilnl", kOne},        {"dsa90oj3lk4jdsf", kOne},
+        {"23u98uedrioiueouio", kZero}, {"w09upo23k798up09ouije", kZero}, {"230uihjlposduj", kZero},
         {"4pflkdnlslkniu", kZero},
     };
     for (const auto& k : keys) EXPECT_EQ(store().getStringForKey(k.key, "missing"), k.text) << k.key;
@@ -181,8 +177,7 @@ TEST_F(GameDataTest, SettingsSurviveCloseAndReopen) {
         EXPECT_EQ(data->getGuided(), c.guided);
         EXPECT_EQ(data->getPlaneStyle(), c.style);
         EXPECT_EQ(data->getFlyNumber(), c.faces);
-        EXPECT_EQ(store().getStringForKey(GameData::kKeyPlaneStyle),
-                  encoded(std::to_string(c.style)));
+        EXPECT_EQ(store().getStringForKey(GameData::kKeyPlaneStyle), encoded(std::to_string(c.style)));
         GameData::releaseInstance();
     }
 }
@@ -274,9 +269,8 @@ TEST_F(GameDataTest, StyleAndFacesOutsideZeroToThreeReadZero) {
         int value;
         bool logged;
     } cases[] = {
-        {encoded("3"), 3, false},       {encoded("0"), 0, false},
-        {encoded("4"), 0, true},        {encoded("-1"), 0, true},
-        {encoded("99999999999"), 0, true}, {encoded(" 2"), 2, false},
+        {encoded("3"), 3, false}, {encoded("0"), 0, false},          {encoded("4"), 0, true},
+        {encoded("-1"), 0, true}, {encoded("99999999999"), 0, true}, {encoded(" 2"), 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -330,8 +324,8 @@ TEST(SavedGameBlockTest, RecordBytesAreLittleEndianWithZeroPadding) {
         EXPECT_EQ(green[i], kGreenRecord[i]) << "green byte " << i;
         EXPECT_EQ(red[i], kRedRecord[i]) << "red byte " << i;
     }
-    EXPECT_EQ(bytes[80], 2);    // yellow: no player
-    EXPECT_EQ(bytes[120], 1);   // blue: computer
+    EXPECT_EQ(bytes[80], 2);             // yellow: no player
+    EXPECT_EQ(bytes[120], 1);            // blue: computer
     EXPECT_EQ(bytes[120 + 8 + 16], 50);  // blue aeroplane 2 on 50
 }
 
@@ -435,8 +429,7 @@ TEST_F(GameDataTest, ClearGameDataKeepsSeatTypes) {
     reopen();
     data = GameData::getInstance();
     EXPECT_FALSE(data->getHaveInCompleteGame());
-    const PlayerType seats[] = {PLAYER_TYPE_HUMAN, PLAYER_TYPE_COMPUTER, PLAYER_TYPE_NONE,
-                                PLAYER_TYPE_COMPUTER};
+    const PlayerType seats[] = {PLAYER_TYPE_HUMAN, PLAYER_TYPE_COMPUTER, PLAYER_TYPE_NONE, PLAYER_TYPE_COMPUTER};
     for (int c = 0; c < kColorCount; ++c) {
         EXPECT_EQ(data->getPlayerTypeOnBoard(c), seats[c]);
         for (int k = 0; k < kPlanesPerPlayer; ++k) {
@@ -546,8 +539,7 @@ TEST_F(GameDataTest, EmptyBlockLeavesTheRecords) {
 
 class RecordingListener : public engine::Ref, public QBDataChangeListener {
 public:
-    RecordingListener(std::vector<std::string>& calls, std::string name)
-        : calls_(calls), name_(std::move(name)) {}
+    RecordingListener(std::vector<std::string>& calls, std::string name) : calls_(calls), name_(std::move(name)) {}
     void datachangeHandler() override {
         calls_.push_back(name_);
         if (removeSelf) GameData::getInstance()->removeAListener(this);

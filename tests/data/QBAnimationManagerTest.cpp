@@ -1,12 +1,12 @@
 // Frame animations from numbered picture names.
 #include <gtest/gtest.h>
 
-#include "tests/engine/EngineTestSupport.h"
 #include "data/QBAnimationManager.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "support/EngineFixture.h"
 #include "support/TestAtlas.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace {
 

@@ -24,8 +24,10 @@ std::string plistText(const std::string& body) {
 
 // A text file that says which language it is, plus one shared name.
 std::string languageFile(const std::string& lang) {
-    return plistText("<key>which</key><string>" + lang + "</string>\n"
-                     "<key>congratulate</key><string>congratulate " + lang + "</string>\n");
+    return plistText("<key>which</key><string>" + lang +
+                     "</string>\n"
+                     "<key>congratulate</key><string>congratulate " +
+                     lang + "</string>\n");
 }
 
 // Resources in fresh temporary directories, made the only search paths; the device language
@@ -105,9 +107,9 @@ TEST_F(QBTextManagerTest, LoadsTheDeviceLanguageFileOrFallsBackToEnglish) {
         const char* loaded;
         bool fallbackLogged;
     } cases[] = {
-        {"zh", "zh", false}, {"en", "en", false}, {"fr", "fr", false}, {"ja", "ja", false},
-        {"it", "en", false},  // no file of its own: the English name is chosen directly
-        {"ko", "en", true},   // its own file is missing
+        {"zh", "zh", false}, {"en", "en", false}, {"fr", "fr", false},
+        {"ja", "ja", false}, {"it", "en", false},  // no file of its own: the English name is chosen directly
+        {"ko", "en", true},                        // its own file is missing
         {"ru", "en", true},
     };
     for (const auto& c : cases) {
@@ -224,13 +226,13 @@ TEST_F(QBTextManagerTest, ReplaceAllChangesInPlaceAndDoesNotRescanReplacements) 
         const char* result;
     } cases[] = {
         {"a\\b\\c", "\\", "\n", "a\nb\nc"},
-        {"aaa", "a", "aa", "aaaaaa"},     // the replacement holds the text to find
-        {"aabb", "ab", "", "ab"},         // a match formed across a replacement is not taken
+        {"aaa", "a", "aa", "aaaaaa"},  // the replacement holds the text to find
+        {"aabb", "ab", "", "ab"},      // a match formed across a replacement is not taken
         {"xaay", "a", "", "xy"},
         {"hello", "lo", "p!", "help!"},
         {"none", "z", "y", "none"},
         {"", "a", "b", ""},
-        {"keep", "", "x", "keep"},        // an empty text to find changes nothing
+        {"keep", "", "x", "keep"},  // an empty text to find changes nothing
     };
     for (const auto& c : cases) {
         std::string s = c.text;
@@ -247,14 +249,10 @@ TEST_F(QBTextManagerTest, PicturesKeepTheirNameInChineseAndTakeTheEnglishVariant
         const char* name;
         const char* picture;
     } cases[] = {
-        {"zh", "btn_start.png", "btn_start.png"},
-        {"zh", "help_page_1.png", "help_page_1.png"},
-        {"en", "btn_start.png", "btn_start_en.png"},
-        {"en", "str_roll_green.png", "str_roll_green_en.png"},
-        {"fr", "btn_start.png", "btn_start_en.png"},
-        {"ja", "pause_home_str.png", "pause_home_str_en.png"},
-        {"it", "help_page_3.png", "help_page_3_en.png"},
-        {"ko", "logo.jpg", "logo_en.jpg"},
+        {"zh", "btn_start.png", "btn_start.png"},        {"zh", "help_page_1.png", "help_page_1.png"},
+        {"en", "btn_start.png", "btn_start_en.png"},     {"en", "str_roll_green.png", "str_roll_green_en.png"},
+        {"fr", "btn_start.png", "btn_start_en.png"},     {"ja", "pause_home_str.png", "pause_home_str_en.png"},
+        {"it", "help_page_3.png", "help_page_3_en.png"}, {"ko", "logo.jpg", "logo_en.jpg"},
     };
     // French and Japanese text files are present: the pictures still use the English variant.
     for (const char* lang : {"en", "zh", "fr", "ja"}) {

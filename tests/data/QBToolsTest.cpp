@@ -15,8 +15,7 @@ namespace {
 using namespace std::string_literals;
 
 // The RFC 4648 alphabet; test vectors written in it are translated to ours symbol by symbol.
-constexpr std::string_view kStandardAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kStandardAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string fromStandard(std::string_view standard) {
     std::string out;
@@ -62,8 +61,13 @@ TEST(QBToolsEncode, RfcVectorsInOurAlphabet) {
         std::string input;
         std::string_view standard;
     } cases[] = {
-        {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -210,8 +214,7 @@ TEST(QBToolsFormat, IntToStr) {
     const struct {
         int32_t value;
         const char* text;
-    } cases[] = {{0, "0"}, {1, "1"}, {-1, "-1"}, {42, "42"},
-                 {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
+    } cases[] = {{0, "0"}, {1, "1"}, {-1, "-1"}, {42, "42"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
     for (const auto& c : cases) EXPECT_EQ(QBTools::qbIntToStr(c.value), c.text);
 }
 
@@ -273,7 +276,7 @@ TEST(QBToolsText, MainString) {
         {"___", ""},
         {"_", ""},
         {std::string(31, 'a'), std::string(31, 'a')},
-        {std::string(32, 'a'), std::string(31, 'a')},         // 32 bytes: only 31 fit
+        {std::string(32, 'a'), std::string(31, 'a')},          // 32 bytes: only 31 fit
         {std::string(200, 'b') + "_c", std::string(31, 'b')},  // far longer
         {std::string(30, '_') + "xy", "x"},                    // the 32nd byte is cut off
         {std::string(31, '_') + "xy", ""},
@@ -336,10 +339,9 @@ TEST(QBToolsGeometry, RotateAngle) {
         QBPoint from, to;
         float degrees;
     } cases[] = {
-        {{0, 0}, {1, 0}, 90.0f},     {{0, 0}, {-1, 0}, -90.0f},  {{0, 0}, {0, -1}, 180.0f},
-        {{0, 0}, {0, 1}, 0.0f},      {{0, 0}, {3, 3}, 45.0f},    {{0, 0}, {-2, -2}, -135.0f},
-        {{5, 5}, {6, 5}, 90.0f},     {{10, 20}, {10, 7}, 180.0f}, {{4, 4}, {4, 4}, 0.0f},
-        {{0, 0}, {1, -1}, 135.0f},
+        {{0, 0}, {1, 0}, 90.0f}, {{0, 0}, {-1, 0}, -90.0f},   {{0, 0}, {0, -1}, 180.0f}, {{0, 0}, {0, 1}, 0.0f},
+        {{0, 0}, {3, 3}, 45.0f}, {{0, 0}, {-2, -2}, -135.0f}, {{5, 5}, {6, 5}, 90.0f},   {{10, 20}, {10, 7}, 180.0f},
+        {{4, 4}, {4, 4}, 0.0f},  {{0, 0}, {1, -1}, 135.0f},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(QBTools::getRotateAngle(c.from, c.to), c.degrees, 1e-3f)
@@ -369,8 +371,7 @@ TEST(QBToolsText, Split) {
         {"aaa", "aa", {"", "a"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(QBTools::qbSplit(c.text, c.separator), c.pieces)
-            << "'" << c.text << "' at '" << c.separator << "'";
+        EXPECT_EQ(QBTools::qbSplit(c.text, c.separator), c.pieces) << "'" << c.text << "' at '" << c.separator << "'";
     }
 }
 
@@ -380,9 +381,8 @@ TEST(QBToolsText, IsAllNum) {
     const struct {
         std::string text;
         bool all;
-    } cases[] = {{"", true},    {"0123456789", true}, {"12a", false},
-                 {" 1", false}, {"-1", false},        {"1.5", false},
-                 {"1\0"s, false}, {"\xef\xbc\x91", false}};
+    } cases[] = {{"", true},    {"0123456789", true}, {"12a", false},  {" 1", false},
+                 {"-1", false}, {"1.5", false},       {"1\0"s, false}, {"\xef\xbc\x91", false}};
     for (const auto& c : cases) EXPECT_EQ(QBTools::qbIsAllNum(c.text), c.all) << c.text;
 }
 

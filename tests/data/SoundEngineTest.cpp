@@ -92,12 +92,24 @@ TEST_F(SoundEngineTest, BackgroundMusicFollowsTheMusicSettingAndIsNotRestarted) 
         Music after;
     } steps[] = {
         {"music off: nothing starts", false, [](SoundEngine& s) { s.playBGM(true); }, {}, Music::Stopped},
-        {"music on: the track starts", true, [](SoundEngine& s) { s.playBGM(true); }, {Kind::PlayMusic}, Music::Playing},
+        {"music on: the track starts",
+         true,
+         [](SoundEngine& s) { s.playBGM(true); },
+         {Kind::PlayMusic},
+         Music::Playing},
         {"already playing: not restarted", true, [](SoundEngine& s) { s.playBGM(true); }, {}, Music::Playing},
-        {"music turned off while playing: still not restarted", false, [](SoundEngine& s) { s.playBGM(true); }, {}, Music::Playing},
+        {"music turned off while playing: still not restarted",
+         false,
+         [](SoundEngine& s) { s.playBGM(true); },
+         {},
+         Music::Playing},
         {"stop", false, [](SoundEngine& s) { s.stopBGM(); }, {Kind::StopMusic}, Music::Stopped},
         {"stop while stopped", true, [](SoundEngine& s) { s.stopBGM(); }, {Kind::StopMusic}, Music::Stopped},
-        {"music on again: starts once more", true, [](SoundEngine& s) { s.playBGM(true); }, {Kind::PlayMusic}, Music::Playing},
+        {"music on again: starts once more",
+         true,
+         [](SoundEngine& s) { s.playBGM(true); },
+         {Kind::PlayMusic},
+         Music::Playing},
     };
     SoundEngine* s = sound(true, true);
     for (const auto& st : steps) {

@@ -56,41 +56,43 @@ TEST_F(ActionTest, EndsWhenItsDurationHasRun) {
     } cases[] = {
         {"move 0.4", [] { return RefPtr<Action>(MoveTo::create(0.4f, Vec2(1, 1))); }, 0.02f, 0.4},
         {"sequence 0.3 + 0.1",
-         [] { return RefPtr<Action>(Sequence::create(ScaleTo::create(0.3f, 2), DelayTime::create(0.1f))); },
-         0.02f, 0.4},
+         [] { return RefPtr<Action>(Sequence::create(ScaleTo::create(0.3f, 2), DelayTime::create(0.1f))); }, 0.02f,
+         0.4},
         {"spawn of 0.2 and 0.5",
          [] { return RefPtr<Action>(Spawn::create(ScaleTo::create(0.2f, 2), MoveBy::create(0.5f, Vec2(5, 5)))); },
          0.02f, 0.5},
-        {"three squares",
-         [] { return RefPtr<Action>(Sequence::create(moveStep(), moveStep(), moveStep())); }, 0.02f, 1.2},
+        {"three squares", [] { return RefPtr<Action>(Sequence::create(moveStep(), moveStep(), moveStep())); }, 0.02f,
+         1.2},
         {"pulse twice",
          [] {
              auto grow = ScaleBy::create(0.4f, 1.2f);
              return RefPtr<Action>(Repeat::create(Sequence::create(grow, DelayTime::create(0.1f), grow->reverse()), 2));
          },
          0.02f, 1.8},
-        {"delay chain", [] {
-             return RefPtr<Action>(Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.3f),
-                                                    DelayTime::create(0.7f)));
+        {"delay chain",
+         [] {
+             return RefPtr<Action>(
+                 Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.3f), DelayTime::create(0.7f)));
          },
          0.02f, 1.5},
         {"a call alone ends in the first frame", [] { return RefPtr<Action>(CallFunc::create(nullptr)); }, 0.02f, 0.02},
-        {"zero delay then call", [] {
-             return RefPtr<Action>(Sequence::create(DelayTime::create(0), CallFunc::create(nullptr)));
-         },
-         0.02f, 0.02},
+        {"zero delay then call",
+         [] { return RefPtr<Action>(Sequence::create(DelayTime::create(0), CallFunc::create(nullptr))); }, 0.02f, 0.02},
         // Left-over time carries into the next part: five 0.1 s parts at 0.03 s frames end in the
         // frame that reaches 0.5 (0.51), not after 5 x 4 frames.
-        {"carry in a sequence", [] {
+        {"carry in a sequence",
+         [] {
              std::vector<RefPtr<Action>> parts;
              for (int i = 0; i < 5; ++i) parts.push_back(DelayTime::create(0.1f));
              return RefPtr<Action>(Sequence::createWithArray(parts));
          },
          0.03f, 0.51},
         {"carry in a repeat", [] { return RefPtr<Action>(Repeat::create(DelayTime::create(0.1f), 5)); }, 0.03f, 0.51},
-        {"nested sequences", [] {
-             return RefPtr<Action>(Sequence::create(Sequence::create(DelayTime::create(0.25f), DelayTime::create(0.25f)),
-                                                    Repeat::create(Sequence::create(DelayTime::create(0.1f)), 3)));
+        {"nested sequences",
+         [] {
+             return RefPtr<Action>(
+                 Sequence::create(Sequence::create(DelayTime::create(0.25f), DelayTime::create(0.25f)),
+                                  Repeat::create(Sequence::create(DelayTime::create(0.1f)), 3)));
          },
          0.02f, 0.8},
     };
@@ -129,7 +131,8 @@ TEST_F(ActionTest, CallsInASequenceRunWhenThePartBeforeThemEnds) {
 TEST_F(ActionTest, ToAndByActionsEndExactlyOnTheirValues) {
     auto node = stagedNode();
     node->setPosition(3.3f, 7.7f);
-    node->runAction(Sequence::create(MoveTo::create(0.37f, Vec2(123.456f, -78.9f)), MoveBy::create(0.23f, Vec2(10, 20))));
+    node->runAction(
+        Sequence::create(MoveTo::create(0.37f, Vec2(123.456f, -78.9f)), MoveBy::create(0.23f, Vec2(10, 20))));
     engine().stepFor(0.37f + 0.24f, 0.017f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 133.456f);
     EXPECT_FLOAT_EQ(node->getPositionY(), -58.9f);
@@ -251,8 +254,9 @@ TEST_F(ActionTest, ACallThatStopsItsOwnSequenceEndsIt) {
     int later = 0;
     node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { node->stopAllActions(); }),
                                      CallFunc::create([&] { ++later; }), MoveBy::create(0.1f, Vec2(5, 0))));
-    other->runAction(RepeatForever::create(Sequence::create(
-        DelayTime::create(0.1f), CallFunc::create([&] { other->stopAllActions(); }), CallFunc::create([&] { ++later; }))));
+    other->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f),
+                                                            CallFunc::create([&] { other->stopAllActions(); }),
+                                                            CallFunc::create([&] { ++later; }))));
     engine().stepFor(0.5f);
     EXPECT_EQ(later, 0);
     EXPECT_EQ(node->getPositionX(), 0.0f);
@@ -342,7 +346,8 @@ TEST_F(ActionTest, AnActionMayRemoveItsOwnNode) {
     bool ranAfter = false;
     {
         auto bomb = stagedNode();
-        bomb->runAction(Sequence::create(DelayTime::create(0.5f), CallFuncN::create([](Node* n) { n->removeFromParent(); }),
+        bomb->runAction(Sequence::create(DelayTime::create(0.5f),
+                                         CallFuncN::create([](Node* n) { n->removeFromParent(); }),
                                          CallFunc::create([&] { ranAfter = true; })));
     }
     engine().stepFor(0.5f);

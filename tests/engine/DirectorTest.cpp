@@ -85,7 +85,8 @@ TEST_F(DirectorTest, AFrameRunsItsPhasesInTheFixedOrder) {
             oldScene->removeChildByTag(1);
         },
         0.02f, "timer");
-    worker->runAction(Sequence::create(DelayTime::create(0.02f), CallFunc::create([this] { log.push_back("action"); })));
+    worker->runAction(
+        Sequence::create(DelayTime::create(0.02f), CallFunc::create([this] { log.push_back("action"); })));
     MainThreadQueue::getInstance().post([this] { log.push_back("main"); });
     worker.reset();
     next.reset();
@@ -194,7 +195,8 @@ TEST_F(DirectorTest, ResetForgetsEverythingOfTheLastScenario) {
     scene()->addChild(node);
     node->schedule([](float) {}, 0.1f, "k");
     node->runAction(DelayTime::create(5));
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(EventListenerKeyboard::create(), node.get());
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(EventListenerKeyboard::create(),
+                                                                             node.get());
     director()->setDesignResolutionSize(100, 100);
     director()->setAnimationInterval(0.5f);
     director()->pause();

@@ -70,7 +70,8 @@ TEST_F(EventDispatcherTest, ATouchGoesFirstToWhatIsDrawnOnTop) {
         {"outside the top one", [](Box&, Box&) {}, {110, 110}, {"a:began", "a:ended"}},
         {"outside both", [](Box&, Box&) {}, {500, 500}, {}},
         {"not swallowing passes it on",
-         [](Box&, Box& b) { b.listener->setSwallowTouches(false); }, {150, 150},
+         [](Box&, Box& b) { b.listener->setSwallowTouches(false); },
+         {150, 150},
          {"b:began", "a:began", "b:ended", "a:ended"}},
         {"hidden", [](Box&, Box& b) { b.node->setVisible(false); }, {150, 150}, {"a:began", "a:ended"}},
         {"hidden parent",
@@ -82,13 +83,18 @@ TEST_F(EventDispatcherTest, ATouchGoesFirstToWhatIsDrawnOnTop) {
              holder->setVisible(false);
              Director::getInstance()->getRunningScene()->addChild(holder, 5);
          },
-         {150, 150}, {"a:began", "a:ended"}},
+         {150, 150},
+         {"a:began", "a:ended"}},
         {"paused", [](Box&, Box& b) { b.node->pause(); }, {150, 150}, {"a:began", "a:ended"}},
-        {"off the stage", [](Box&, Box& b) { b.node->removeFromParentAndCleanup(false); }, {150, 150},
+        {"off the stage",
+         [](Box&, Box& b) { b.node->removeFromParentAndCleanup(false); },
+         {150, 150},
          {"a:began", "a:ended"}},
         {"disabled", [](Box&, Box& b) { b.listener->setEnabled(false); }, {150, 150}, {"a:began", "a:ended"}},
-        {"removed", [](Box&, Box& b) { Director::getInstance()->getEventDispatcher()->removeEventListener(b.listener.get()); },
-         {150, 150}, {"a:began", "a:ended"}},
+        {"removed",
+         [](Box&, Box& b) { Director::getInstance()->getEventDispatcher()->removeEventListener(b.listener.get()); },
+         {150, 150},
+         {"a:began", "a:ended"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +113,7 @@ TEST_F(EventDispatcherTest, SiblingsAndChildrenFollowTheDrawingOrder) {
     const Rect area(0, 0, 300, 300);
     Box parent = makeBox("parent", scene(), 0, area, false);
     Box first = makeBox("first", scene(), 0, area, false);
-    Box second = makeBox("second", scene(), 0, area, false);   // same z, added later: above
+    Box second = makeBox("second", scene(), 0, area, false);  // same z, added later: above
     Box child = makeBox("child", first.node.get(), 0, area, false);
     Box under = makeBox("under", first.node.get(), -1, area, false);  // below its parent
     engine().touchDown(10, 10);

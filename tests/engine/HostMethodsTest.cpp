@@ -25,7 +25,9 @@ const std::string kStr = "Ljava/lang/String;";
 struct LogCapture {
     std::vector<std::string> lines;
     engine::LogSink previous;
-    LogCapture() { previous = engine::setLogSink([this](const std::string& l) { lines.push_back(l); }); }
+    LogCapture() {
+        previous = engine::setLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
     ~LogCapture() { engine::setLogSink(previous); }
 };
 
@@ -41,16 +43,18 @@ TEST(HostSignatureTest, ParsesSupportedCodesAndRejectsTheRest) {
         {"()Z", true, {}, HostType::Boolean},
         {"()Ljava/lang/String;", true, {}, HostType::String},
         {"(Ljava/lang/String;)V", true, {HostType::String}, HostType::Void},
-        {"(Ljava/lang/String;Ljava/lang/String;Z)V", true,
-         {HostType::String, HostType::String, HostType::Boolean}, HostType::Void},
+        {"(Ljava/lang/String;Ljava/lang/String;Z)V",
+         true,
+         {HostType::String, HostType::String, HostType::Boolean},
+         HostType::Void},
         {"(ZZ)Z", true, {HostType::Boolean, HostType::Boolean}, HostType::Boolean},
         {"", false, {}, HostType::Void},
         {"V", false, {}, HostType::Void},
         {"()", false, {}, HostType::Void},
-        {"(V)V", false, {}, HostType::Void},                    // void is no parameter
-        {"(I)V", false, {}, HostType::Void},                    // ints are not offered
-        {"(Ljava/lang/Object;)V", false, {}, HostType::Void},   // only strings among objects
-        {"(Ljava/lang/String)V", false, {}, HostType::Void},    // missing ';'
+        {"(V)V", false, {}, HostType::Void},                   // void is no parameter
+        {"(I)V", false, {}, HostType::Void},                   // ints are not offered
+        {"(Ljava/lang/Object;)V", false, {}, HostType::Void},  // only strings among objects
+        {"(Ljava/lang/String)V", false, {}, HostType::Void},   // missing ';'
         {"(Z", false, {}, HostType::Void},
         {"()VV", false, {}, HostType::Void},
         {"()Ljava/lang/String;x", false, {}, HostType::Void},
@@ -67,19 +71,19 @@ TEST(HostSignatureTest, ParsesSupportedCodesAndRejectsTheRest) {
 
 TEST(HostMethodsTest, LookupNeedsClassMethodAndSignatureToMatchExactly) {
     HostMethods reg;
-    ASSERT_TRUE(reg.registerStaticMethod(kQB, "showToast", "(" + kStr + ")V",
-                                         [](const HostArgs&) { return HostResult{}; }));
+    ASSERT_TRUE(
+        reg.registerStaticMethod(kQB, "showToast", "(" + kStr + ")V", [](const HostArgs&) { return HostResult{}; }));
     struct Case {
         std::string cls, method, sig;
         bool found;
     };
     const Case cases[] = {
         {kQB, "showToast", "(" + kStr + ")V", true},
-        {kPH, "showToast", "(" + kStr + ")V", false},                       // other class
+        {kPH, "showToast", "(" + kStr + ")V", false},  // other class
         {"com.quillbird.playbridge.QBPlatformHandler", "showToast", "(" + kStr + ")V", false},
-        {kQB, "showtoast", "(" + kStr + ")V", false},                       // case matters
-        {kQB, "showToast", "()V", false},                                   // other parameters
-        {kQB, "showToast", "(" + kStr + ")Z", false},                       // other return
+        {kQB, "showtoast", "(" + kStr + ")V", false},  // case matters
+        {kQB, "showToast", "()V", false},              // other parameters
+        {kQB, "showToast", "(" + kStr + ")Z", false},  // other return
         {kQB, "showTipsDialog", "(" + kStr + ")V", false},
     };
     for (const Case& c : cases) {
@@ -133,8 +137,14 @@ TEST(HostMethodsTest, ArgumentsOrHelperNotMatchingTheSignatureAreRefusedWithoutR
     HostMethods reg;
     int runs = 0;
     const std::string shareSig = "(" + kStr + kStr + ")V";
-    reg.registerStaticMethod(kQB, "showShareDialog", shareSig, [&](const HostArgs&) { ++runs; return HostResult{}; });
-    reg.registerStaticMethod(kPH, "showInterstitial", "()Z", [&](const HostArgs&) { ++runs; return HostResult{true}; });
+    reg.registerStaticMethod(kQB, "showShareDialog", shareSig, [&](const HostArgs&) {
+        ++runs;
+        return HostResult{};
+    });
+    reg.registerStaticMethod(kPH, "showInterstitial", "()Z", [&](const HostArgs&) {
+        ++runs;
+        return HostResult{true};
+    });
 
     struct Case {
         const char* what;
@@ -152,8 +162,8 @@ TEST(HostMethodsTest, ArgumentsOrHelperNotMatchingTheSignatureAreRefusedWithoutR
         EXPECT_FALSE(reg.callStaticVoidMethod(kQB, "showShareDialog", shareSig, c.args));
     }
     // A helper whose return kind differs from the signature's.
-    EXPECT_FALSE(reg.callStaticBooleanMethod(kQB, "showShareDialog", shareSig,
-                                             {std::string("a"), std::string("b")}).has_value());
+    EXPECT_FALSE(reg.callStaticBooleanMethod(kQB, "showShareDialog", shareSig, {std::string("a"), std::string("b")})
+                     .has_value());
     EXPECT_FALSE(reg.callStaticVoidMethod(kPH, "showInterstitial", "()Z"));
     EXPECT_FALSE(reg.callStaticStringMethod(kPH, "showInterstitial", "()Z").has_value());
 
@@ -180,8 +190,8 @@ TEST(HostMethodsTest, ResultOfTheWrongKindIsDropped) {
 TEST(HostMethodsTest, RegistrationRefusesUnsupportedSignaturesAndEmptyImplementations) {
     HostMethods reg;
     LogCapture log;
-    EXPECT_FALSE(reg.registerStaticMethod(kQB, "submitScore", "(I" + kStr + ")V",
-                                          [](const HostArgs&) { return HostResult{}; }));
+    EXPECT_FALSE(
+        reg.registerStaticMethod(kQB, "submitScore", "(I" + kStr + ")V", [](const HostArgs&) { return HostResult{}; }));
     EXPECT_FALSE(reg.registerStaticMethod(kQB, "showExitView", "()V", nullptr));
     EXPECT_EQ(reg.methodCount(), 0u);
     EXPECT_EQ(log.lines.size(), 2u);
@@ -208,8 +218,8 @@ TEST(HostMethodsTest, ObserversSeeEveryAttemptWithArgumentsAndOutcome) {
     reg.callStaticVoidMethod(kQB, "showToast", "(" + kStr + ")V", {std::string("dice_once_more")});
     reg.callStaticVoidMethod(kQB, "showToast", "(" + kStr + ")V", {std::string("")});
     reg.callStaticBooleanMethod(kPH, "showInterstitial", "()Z");
-    reg.callStaticVoidMethod(kQB, "showExitView", "()V");                        // not registered
-    reg.callStaticVoidMethod(kQB, "showToast", "(" + kStr + ")V", {true});        // refused
+    reg.callStaticVoidMethod(kQB, "showExitView", "()V");                   // not registered
+    reg.callStaticVoidMethod(kQB, "showToast", "(" + kStr + ")V", {true});  // refused
 
     struct Expect {
         std::string method;

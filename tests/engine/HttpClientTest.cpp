@@ -310,7 +310,10 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAtOnceAllComplete) {
     bool slowDone = false;
     HttpRequest slow = quick();
     slow.url = server.url("/slow");
-    slow.onComplete = [&](const HttpResponse& r) { slowDone = true; EXPECT_FALSE(r.succeeded); };
+    slow.onComplete = [&](const HttpResponse& r) {
+        slowDone = true;
+        EXPECT_FALSE(r.succeeded);
+    };
     HttpClient::getInstance().send(std::move(slow));
     for (int i = 0; i < kCount; ++i) {
         HttpRequest req = quick();

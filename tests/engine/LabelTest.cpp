@@ -78,8 +78,8 @@ TEST_F(LabelTest, LineBreaksAndWrappingAddLines) {
         const char* text;
         int lines;
     } cases[] = {
-        {"word word word", 3},            // breaks at spaces
-        {"word", 1},                      // fits
+        {"word word word", 3},                // breaks at spaces
+        {"word", 1},                          // fits
         {"抵制不良游戏，拒绝盗版游戏。", 0},  // no spaces: breaks between characters (counted below)
     };
     for (const Case& c : cases) {
@@ -104,8 +104,8 @@ TEST_F(LabelTest, AlignmentPlacesLinesWithinTheWidth) {
     struct Case {
         engine::TextHAlignment align;
         float share;
-    } cases[] = {{engine::TextHAlignment::LEFT, 0}, {engine::TextHAlignment::CENTER, 0.5f},
-                 {engine::TextHAlignment::RIGHT, 1}};
+    } cases[] = {
+        {engine::TextHAlignment::LEFT, 0}, {engine::TextHAlignment::CENTER, 0.5f}, {engine::TextHAlignment::RIGHT, 1}};
     for (const Case& c : cases) {
         RefPtr<Label> label = Label::createWithTTF("ab", kTestFontPath, 32, Size(300, 0), c.align);
         EXPECT_EQ(label->getContentSize().width, 300);

@@ -13,12 +13,28 @@ TEST(Language, LocaleTextsReduceToTwoLetterCodes) {
         const char* locale;
         const char* code;
     } cases[] = {
-        {"zh_CN.UTF-8", "zh"}, {"en_GB", "en"},          {"en-GB", "en"},      {"fr", "fr"},
-        {"de_DE@euro", "de"},  {"pt_BR.utf8", "pt"},     {"EN_US", "en"},      {"ja.UTF-8", "ja"},
-        {"fr:de", "fr"},       {"fil:fr_FR:de", "fr"},   {":de", "de"},        {"C", ""},
-        {"C.UTF-8", ""},       {"POSIX", ""},            {"", ""},             {"x", ""},
-        {"123", ""},           {"fil_PH", ""},           {"ast_ES.UTF-8", ""}, {"english", ""},
-        {"e1", ""},            {"zh_", "zh"},
+        {"zh_CN.UTF-8", "zh"},
+        {"en_GB", "en"},
+        {"en-GB", "en"},
+        {"fr", "fr"},
+        {"de_DE@euro", "de"},
+        {"pt_BR.utf8", "pt"},
+        {"EN_US", "en"},
+        {"ja.UTF-8", "ja"},
+        {"fr:de", "fr"},
+        {"fil:fr_FR:de", "fr"},
+        {":de", "de"},
+        {"C", ""},
+        {"C.UTF-8", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"x", ""},
+        {"123", ""},
+        {"fil_PH", ""},
+        {"ast_ES.UTF-8", ""},
+        {"english", ""},
+        {"e1", ""},
+        {"zh_", "zh"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);

@@ -46,8 +46,8 @@ protected:
     }
     // A 100 x 50 sprite item centred at (x, y) that counts its activations under `name`.
     RefPtr<MenuItemSprite> addItem(float x, float y, const std::string& name) {
-        RefPtr<MenuItemSprite> item =
-            MenuItemSprite::create(box(100, 50), box(100, 50), box(100, 50), [this, name](Ref*) { calls_.push_back(name); });
+        RefPtr<MenuItemSprite> item = MenuItemSprite::create(box(100, 50), box(100, 50), box(100, 50),
+                                                             [this, name](Ref*) { calls_.push_back(name); });
         item->setPosition(x, y);
         menu_->addChild(item);
         return item;
@@ -186,7 +186,8 @@ TEST_F(MenuTest, LeavingTheStageMidTouchUnselectsAndForgetsTheTouch) {
 TEST_F(MenuTest, ToggleAdvancesBeforeItsCallbackAndShowsOnlyTheSelectedSubItem) {
     std::vector<RefPtr<MenuItem>> subs;
     for (int i = 0; i < 3; ++i) {
-        subs.push_back(MenuItemSprite::create(box(60 + 10.0f * i, 40), nullptr, [this](Ref*) { calls_.push_back("sub"); }));
+        subs.push_back(
+            MenuItemSprite::create(box(60 + 10.0f * i, 40), nullptr, [this](Ref*) { calls_.push_back("sub"); }));
     }
     std::vector<unsigned> seen;
     RefPtr<MenuItemToggle> toggle = MenuItemToggle::createWithCallback(

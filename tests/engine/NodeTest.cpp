@@ -82,9 +82,9 @@ TEST_F(NodeTest, AddChildRefusesNodesThatWouldBreakTheTree) {
     root->addChild(child);
     child->addChild(grandchild);
 
-    root->addChild(grandchild);   // already has a parent
-    child->addChild(root);        // its own ancestor
-    child->addChild(child);       // itself
+    root->addChild(grandchild);  // already has a parent
+    child->addChild(root);       // its own ancestor
+    child->addChild(child);      // itself
     root->addChild(nullptr);
 
     EXPECT_EQ(root->getChildrenCount(), 1u);
@@ -330,8 +330,7 @@ TEST_F(NodeTest, DrawingFollowsZOrderSkipsHiddenSubtreesAndCarriesOpacity) {
     scene()->addChild(dim, 5);
 
     engine().step();
-    EXPECT_EQ(enginetest::filtered(log, "draw:"),
-              (EventLog{"draw:below", "draw:parent", "draw:above", "draw:later"}));
+    EXPECT_EQ(enginetest::filtered(log, "draw:"), (EventLog{"draw:below", "draw:parent", "draw:above", "draw:later"}));
     EXPECT_EQ(director()->getLastVisitCount(), 6);  // scene, parent, below, above, later, dim
     ASSERT_EQ(renderer.calls.size(), 1u);
     EXPECT_EQ(renderer.calls[0].kind, testsupport::RecordingRenderContext::Call::Kind::Fill);
@@ -388,8 +387,8 @@ TEST_F(NodeTest, DestroyedNodeDropsItsCallbacksActionsAndListeners) {
         scene()->addChild(node);
         node->schedule([](float) {}, 0.1f, "tick");
         node->runAction(MoveBy::create(1, Vec2(1, 1)));
-        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            EventListenerTouchOneByOne::create(), node.get());
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne::create(),
+                                                                                 node.get());
         node->pause();
         EXPECT_EQ(director()->getScheduler()->size(), 1u);
         EXPECT_EQ(director()->getActionManager()->size(), 1u);

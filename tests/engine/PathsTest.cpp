@@ -90,8 +90,10 @@ TEST_F(PathsTest, ResourceRootFollowsTheResolutionOrder) {
     } cases[] = {
         {"override first", "/r/root/", withRes.path(), "/r/root"},
         {"folder beside the executable", "", withRes.path(), withRes.file(engine::kResourceFolderBesideExe)},
-        {"build tree when nothing is beside", "", withoutRes.path(), fs::path(TARROW_BUILD_RES_DIR).lexically_normal().string()},
-        {"build tree when the executable is unknown", "", "", fs::path(TARROW_BUILD_RES_DIR).lexically_normal().string()},
+        {"build tree when nothing is beside", "", withoutRes.path(),
+         fs::path(TARROW_BUILD_RES_DIR).lexically_normal().string()},
+        {"build tree when the executable is unknown", "", "",
+         fs::path(TARROW_BUILD_RES_DIR).lexically_normal().string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -142,10 +142,10 @@ TEST(Plist, BadOrHostileInputGivesNothingAndOneLogLine) {
         {"base64 after padding", wrap("<data>AA==AA</data>")},
         {"base64 lone letter", wrap("<data>A</data>")},
         {"nesting past the cap", wrap(nested("<array>", "</array>", engine::kMaxPlistDepth + 1, ""))},
-        {"dict nesting past the cap",
-         wrap(nested("<dict><key>k</key>", "</dict>", engine::kMaxPlistDepth, "<dict/>"))},
+        {"dict nesting past the cap", wrap(nested("<dict><key>k</key>", "</dict>", engine::kMaxPlistDepth, "<dict/>"))},
         {"very deep nesting", wrap(nested("<array>", "</array>", 100000, ""))},
-        {"bad value deep inside", wrap("<dict><key>a</key><array><dict><key>b</key><integer>x</integer></dict></array></dict>")},
+        {"bad value deep inside",
+         wrap("<dict><key>a</key><array><dict><key>b</key><integer>x</integer></dict></array></dict>")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,8 +59,8 @@ public:
     static RefPtr<Picture> create(RefPtr<Texture> texture) {
         auto p = RefPtr<Picture>::adopt(new Picture());
         p->texture_ = std::move(texture);
-        p->setContentSize(Size(static_cast<float>(p->texture_->getPixelsWide()),
-                               static_cast<float>(p->texture_->getPixelsHigh())));
+        p->setContentSize(
+            Size(static_cast<float>(p->texture_->getPixelsWide()), static_cast<float>(p->texture_->getPixelsHigh())));
         p->setAnchorPoint(Vec2(0.5f, 0.5f));
         return p;
     }
@@ -151,7 +151,7 @@ TEST_F(RenderTest, AnchorPlacesThePictureAroundItsPosition) {
         int left, top;  // expected pixel of the picture's top left corner (20 x 10 picture at (50, 50))
     };
     const Case cases[] = {
-        {{0, 0}, 50, 40},      // lower left at the position: spans design y 50..60 = rows 40..49
+        {{0, 0}, 50, 40},  // lower left at the position: spans design y 50..60 = rows 40..49
         {{0.5f, 0.5f}, 40, 45},
         {{1, 1}, 30, 50},
         {{1, 0}, 30, 40},
@@ -207,12 +207,9 @@ TEST_F(RenderTest, QuarterTurnsAndMirrorsLandTheSameThroughCopiesAndGeometry) {
         Color4B tl, tr, bl, br;  // the colours in the quadrants of the box it covers
     };
     const Case cases[] = {
-        {0, 1, 1, kRed, kBlue, kGreen, kWhite},
-        {90, 1, 1, kGreen, kRed, kWhite, kBlue},
-        {180, 1, 1, kWhite, kGreen, kBlue, kRed},
-        {270, 1, 1, kBlue, kWhite, kRed, kGreen},
-        {0, -1, 1, kBlue, kRed, kWhite, kGreen},
-        {0, 1, -1, kGreen, kWhite, kRed, kBlue},
+        {0, 1, 1, kRed, kBlue, kGreen, kWhite},   {90, 1, 1, kGreen, kRed, kWhite, kBlue},
+        {180, 1, 1, kWhite, kGreen, kBlue, kRed}, {270, 1, 1, kBlue, kWhite, kRed, kGreen},
+        {0, -1, 1, kBlue, kRed, kWhite, kGreen},  {0, 1, -1, kGreen, kWhite, kRed, kBlue},
         {90, -1, 1, kWhite, kBlue, kGreen, kRed},
     };
     for (const Case& c : cases) {
@@ -223,8 +220,8 @@ TEST_F(RenderTest, QuarterTurnsAndMirrorsLandTheSameThroughCopiesAndGeometry) {
             p->setScale(c.scaleX, c.scaleY);
             root->addChild(p);
             render();
-            SCOPED_TRACE(::testing::Message() << "rotation " << c.rotation + nudge << " scale " << c.scaleX << ","
-                                              << c.scaleY);
+            SCOPED_TRACE(::testing::Message()
+                         << "rotation " << c.rotation + nudge << " scale " << c.scaleX << "," << c.scaleY);
             const bool upright = static_cast<int>(c.rotation) % 180 != 0;  // 10 wide, 20 high
             const int l = upright ? 47 : 42, r = upright ? 52 : 57, t = upright ? 42 : 46, b = upright ? 57 : 53;
             EXPECT_TRUE(pixelNear(*target, l, t, c.tl));
@@ -253,7 +250,7 @@ TEST_F(RenderTest, TintMultipliesAndOpacityBlendsOverWhatIsBelow) {
     struct Case {
         Color3B tint;
         uint8_t opacity;
-        bool rotated;  // the geometry path instead of a plain copy
+        bool rotated;      // the geometry path instead of a plain copy
         Color4B expected;  // over a white background
     };
     const Case cases[] = {
@@ -327,12 +324,9 @@ TEST_F(RenderTest, ZOrderDecidesWhatIsOnTop) {
         Color4B top;
     };
     const Case cases[] = {
-        {1, 0, true, kRed},
-        {1, 0, false, kRed},
-        {0, 1, true, kGreen},
-        {0, 0, true, kGreen},  // equal: the later one on top
-        {0, 0, false, kRed},
-        {-1, 0, false, kGreen},
+        {1, 0, true, kRed},   {1, 0, false, kRed},
+        {0, 1, true, kGreen}, {0, 0, true, kGreen},  // equal: the later one on top
+        {0, 0, false, kRed},  {-1, 0, false, kGreen},
     };
     for (const Case& c : cases) {
         root->removeAllChildren();
@@ -377,7 +371,7 @@ TEST_F(RenderTest, ExactFitStretchesTheDesignAreaToAnotherAspect) {
     // The real design area (750 x 1334) on a wide 200 x 100 picture: x scales by 0.2667, y by 0.075.
     auto wide = OffscreenRenderer::create(200, 100);
     ASSERT_TRUE(wide);
-    root->addChild(LayerColor::create(kRed, 375, 667));  // the lower left quarter
+    root->addChild(LayerColor::create(kRed, 375, 667));                            // the lower left quarter
     auto square = picture(solidTexture(150, 400, kGreen), Vec2(562.5f, 1000.5f));  // the upper right quarter's middle
     root->addChild(square);
     wide->render(*root, Size(750, 1334));

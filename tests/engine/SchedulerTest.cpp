@@ -152,9 +152,9 @@ TEST_F(SchedulerTest, CallbacksWalkASnapshotOfTheFrame) {
     node->schedule(
         [&](float) {
             runs.push_back("a");
-            node->unschedule("b");                                          // not run this frame
-            node->schedule([&](float) { runs.push_back("c"); }, "c");       // runs from the next
-            node->unschedule("a");                                          // itself: fine
+            node->unschedule("b");                                     // not run this frame
+            node->schedule([&](float) { runs.push_back("c"); }, "c");  // runs from the next
+            node->unschedule("a");                                     // itself: fine
         },
         "a");
     node->schedule([&](float) { runs.push_back("b"); }, "b");

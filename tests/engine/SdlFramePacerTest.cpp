@@ -41,7 +41,8 @@ PacedRun simulate(FramePacer& pacer, double until, Cost cost, double wakeLate = 
 
 TEST(FramePacerTest, LateWakeUpsDoNotDriftTheRate) {
     FramePacer pacer(0.02);
-    PacedRun run = simulate(pacer, 10.0, [](std::size_t) { return 0.004; }, 0.0009);
+    PacedRun run = simulate(
+        pacer, 10.0, [](std::size_t) { return 0.004; }, 0.0009);
     EXPECT_EQ(run.starts.size(), 500u) << "50 frames a second for 10 s, though every wake-up is late";
     for (std::size_t i = 0; i < run.starts.size(); ++i) {
         EXPECT_NEAR(run.starts[i], i * 0.02, 0.001) << "frame " << i << " stays on its deadline";
@@ -54,7 +55,8 @@ TEST(FramePacerTest, LateWakeUpsDoNotDriftTheRate) {
 TEST(FramePacerTest, ALongFrameDropsFramesInsteadOfBursting) {
     FramePacer pacer(0.02);
     // Frame 5 takes 0.1 s: the frames due during it are skipped, not run back to back.
-    PacedRun run = simulate(pacer, 1.0, [](std::size_t i) { return i == 5 ? 0.1 : 0.001; }, 0);
+    PacedRun run = simulate(
+        pacer, 1.0, [](std::size_t i) { return i == 5 ? 0.1 : 0.001; }, 0);
     ASSERT_GT(run.starts.size(), 7u);
     EXPECT_NEAR(run.starts[6], 0.2, 1e-9) << "right after the long frame";
     EXPECT_NEAR(run.starts[7], 0.22, 1e-9) << "then one interval later, no burst";
@@ -91,10 +93,8 @@ TEST(DesignViewportTest, DesignPointsMapToTheOutputAndBack) {
         Vec2 design, pixel;
     };
     const Case cases[] = {
-        {{750, 1334}, {0, 0}, {0, 1334}},
-        {{750, 1334}, {750, 1334}, {750, 0}},
-        {{450, 800}, {375, 667}, {225, 400}},
-        {{450, 800}, {0, 1334}, {0, 0}},
+        {{750, 1334}, {0, 0}, {0, 1334}},       {{750, 1334}, {750, 1334}, {750, 0}},
+        {{450, 800}, {375, 667}, {225, 400}},   {{450, 800}, {0, 1334}, {0, 0}},
         {{1500, 1334}, {375, 0}, {750, 1334}},   // twice as wide: x stretched only
         {{375, 2668}, {750, 667}, {375, 1334}},  // twice as tall: y stretched only
     };
@@ -117,10 +117,8 @@ TEST(DesignViewportTest, DefaultWindowKeepsTheDesignAspectAndFitsTheDisplay) {
     const Case cases[] = {
         {1920, 1080, 449, 799},  // "about 450 x 800 on a 1080-line screen"
         {1920, 1040, 433, 770},  // a panel takes 40 lines
-        {1280, 1024, 426, 758},
-        {3840, 2160, 898, 1598},
-        {400, 1080, 360, 640},   // a narrow display: the width limits
-        {50, 40, 64, 64},        // never below 64 x 64
+        {1280, 1024, 426, 758}, {3840, 2160, 898, 1598}, {400, 1080, 360, 640},  // a narrow display: the width limits
+        {50, 40, 64, 64},                                                        // never below 64 x 64
     };
     for (const Case& c : cases) {
         Size s = engine::defaultWindowSize(c.usableW, c.usableH, Size(750, 1334));

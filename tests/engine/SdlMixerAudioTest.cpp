@@ -32,8 +32,8 @@ void writeToneWav(const std::string& path, double seconds) {
     u32(o, 36 + dataBytes);
     o.write("WAVEfmt ", 8);
     u32(o, 16);
-    u16(o, 1);         // PCM
-    u16(o, 1);         // mono
+    u16(o, 1);  // PCM
+    u16(o, 1);  // mono
     u32(o, rate);
     u32(o, rate * 2);  // bytes per second
     u16(o, 2);         // block align

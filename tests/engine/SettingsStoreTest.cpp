@@ -201,8 +201,10 @@ TEST(SettingsStore, OverwritingWithAnotherKindReplacesTheValue) {
         Kinded first, second;
         bool flushBetween;
     } cases[] = {
-        {"int then text", asInt, asText, true},   {"text then block", asText, asBlock, true},
-        {"block then int", asBlock, asInt, true}, {"int then block, same flush", asInt, asBlock, false},
+        {"int then text", asInt, asText, true},
+        {"text then block", asText, asBlock, true},
+        {"block then int", asBlock, asInt, true},
+        {"int then block, same flush", asInt, asBlock, false},
         {"text then int, same flush", asText, asInt, false},
     };
     for (const auto& c : cases) {
@@ -266,8 +268,8 @@ TEST(SettingsStore, StoredValuesOfTheWrongTypeReadAsDefaults) {
         const char* asText;
         Bytes asBlock;
     } cases[] = {
-        {"text", -1, "12", {}},       {"int", 12, "d", {}},   {"blob", -1, "d", {'1', '2'}},
-        {"real", -1, "d", {}},        {"null", -1, "d", {}},  {"huge", -1, "d", {}},
+        {"text", -1, "12", {}}, {"int", 12, "d", {}},  {"blob", -1, "d", {'1', '2'}},
+        {"real", -1, "d", {}},  {"null", -1, "d", {}}, {"huge", -1, "d", {}},
     };
     SettingsStore store(path);
     for (const auto& c : cases) {
@@ -329,7 +331,9 @@ TEST(SettingsStore, CorruptFileIsMovedAsideAndAFreshStoreWorks) {
              f << std::string(3000, '\xee');
          }},
         {"settings table with other columns",
-         [](const std::string& p) { rawSql(p, "CREATE TABLE settings(a, b, c); INSERT INTO settings VALUES(1,2,3);"); }},
+         [](const std::string& p) {
+             rawSql(p, "CREATE TABLE settings(a, b, c); INSERT INTO settings VALUES(1,2,3);");
+         }},
         {"settings table with an integer key",
          [](const std::string& p) { rawSql(p, "CREATE TABLE settings(key INTEGER PRIMARY KEY, value);"); }},
         {"settings table without a primary key",

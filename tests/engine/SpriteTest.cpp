@@ -94,7 +94,8 @@ TEST_F(SpriteTest, BadAtlasesLoadNothingAndSayWhy) {
     auto write = [&](const std::string& name, const std::string& body) {
         std::ofstream(res_.path(name)) << "<?xml version=\"1.0\"?><plist version=\"1.0\">" << body << "</plist>";
     };
-    write("res/noframes.plist", "<dict><key>metadata</key><dict><key>textureFileName</key><string>good.png</string></dict></dict>");
+    write("res/noframes.plist",
+          "<dict><key>metadata</key><dict><key>textureFileName</key><string>good.png</string></dict></dict>");
     write("res/nopicture.plist",
           "<dict><key>frames</key><dict><key>a.png</key><dict><key>x</key><integer>1</integer><key>y</key>"
           "<integer>1</integer><key>width</key><integer>4</integer><key>height</key><integer>4</integer></dict></dict>"
@@ -109,10 +110,8 @@ TEST_F(SpriteTest, BadAtlasesLoadNothingAndSayWhy) {
         const char* atlas;
         const char* logged;
     } cases[] = {
-        {"res/missing.plist", "res/missing.plist"},
-        {"res/notxml.plist", "res/notxml.plist"},
-        {"res/noframes.plist", "\"frames\""},
-        {"res/nopicture.plist", "absent.png"},
+        {"res/missing.plist", "res/missing.plist"}, {"res/notxml.plist", "res/notxml.plist"},
+        {"res/noframes.plist", "\"frames\""},       {"res/nopicture.plist", "absent.png"},
         {"res/outside.plist", "no usable frame"},
     };
     for (const Case& c : cases) {
@@ -215,14 +214,16 @@ protected:
     }
     RefPtr<Animation> roll(float delay, unsigned loops = 1) {
         std::vector<RefPtr<SpriteFrame>> list;
-        for (int i = 0; i < 3; ++i) list.push_back(frames().getSpriteFrameByName("dice_roll_" + std::to_string(i) + ".png"));
+        for (int i = 0; i < 3; ++i)
+            list.push_back(frames().getSpriteFrameByName("dice_roll_" + std::to_string(i) + ".png"));
         return Animation::createWithSpriteFrames(list, delay, loops);
     }
     // The frame the sprite shows: "dice_roll_<n>.png" -> n, "btn_help.png" -> -1.
     int shown() const {
         for (int i = 0; i < 3; ++i) {
-            if (sprite_->isFrameDisplayed(
-                    SpriteFrameCache::getInstance().getSpriteFrameByName("dice_roll_" + std::to_string(i) + ".png").get()))
+            if (sprite_->isFrameDisplayed(SpriteFrameCache::getInstance()
+                                              .getSpriteFrameByName("dice_roll_" + std::to_string(i) + ".png")
+                                              .get()))
                 return i;
         }
         return -1;

@@ -136,9 +136,10 @@ TEST(StoreCrash, KilledWriterNeverLosesAReportedFlush) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
         if (e.path().filename().string().find(".corrupt-") != std::string::npos) ++leftovers;
     }
-    std::printf("[ store crash ] kills=%d reopenings=%d values checked=%d values lost=%d "
-                "inconsistent=%d flushes reported=%lld seed=%u\n",
-                kills, reopenings, checked, lost, torn, reported, seed);
+    std::printf(
+        "[ store crash ] kills=%d reopenings=%d values checked=%d values lost=%d "
+        "inconsistent=%d flushes reported=%lld seed=%u\n",
+        kills, reopenings, checked, lost, torn, reported, seed);
     RecordProperty("kills", kills);
     RecordProperty("reopenings", reopenings);
     RecordProperty("values_checked", checked);

@@ -56,7 +56,7 @@ void ignoreLeaksOfDisplayLibraries(bool ignore) {
 }
 
 bool fileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -256,7 +256,7 @@ TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
     ASSERT_TRUE(loop);
     Heard heard;
     Director::getInstance()->runWithScene(probeScene(heard));
-    pushMouse(SDL_MOUSEMOTION, 10, 10);  // no button down yet: not a touch
+    pushMouse(SDL_MOUSEMOTION, 10, 10);                          // no button down yet: not a touch
     pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);  // other buttons: nothing
     pushMouse(SDL_MOUSEBUTTONDOWN, 225, 400);
     pushMouse(SDL_MOUSEMOTION, 45, 80);
@@ -441,7 +441,8 @@ TEST_P(WindowTest, TheLoopSleepsBetweenFramesAtTheFrameInterval) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::getrusage(RUSAGE_SELF, &after);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+    double cpu =
+        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
 
     RecordProperty("frames", static_cast<int>(loop->framesPresented()));
     RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));

@@ -54,7 +54,9 @@ const Target kTargets[] = {
          return parseConfigDocument(b, doc) && doc.IsObject() && doc.MemberCount() > 0;
      }},
     {"decode_data", fuzzEntry_decode_data,
-     [](const std::string& b) { return !QBTools::qbDecodeData(b).empty() && QBTools::qbEncodeData(QBTools::qbDecodeData(b)) == b; }},
+     [](const std::string& b) {
+         return !QBTools::qbDecodeData(b).empty() && QBTools::qbEncodeData(QBTools::qbDecodeData(b)) == b;
+     }},
     {"saved_game", fuzzEntry_saved_game,
      [](const std::string& b) {
          if (b.size() != SavedGameBlock::kSize) return false;

@@ -116,7 +116,8 @@ TEST_F(AirPlaneTest, TapSelectsOnlyATappableAeroplaneWhereverTheTouchEnds) {
     auto floor = engine::Node::create();
     auto catchAll = engine::EventListenerTouchOneByOne::create();
     catchAll->onTouchBegan = [&below](engine::Touch*, engine::Event*) { return ++below, true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(catchAll, floor.get());
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(catchAll,
+                                                                                                  floor.get());
     scene()->addChild(floor, -1);
 
     struct Case {

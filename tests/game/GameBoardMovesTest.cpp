@@ -97,9 +97,19 @@ TEST_F(GameBoardMovesTest, EachStepSoundsAsAMoveOnlyWhenItGoesToTheNextId) {
         {"steps then a jump", GAME_COLOR_GREEN, 3, 3, {3, 4, 5, 9}, 10, {kMove, kMove, kMove, kJump}},
         {"off the launch square", GAME_COLOR_GREEN, 0, 2, {0, 1, 5}, 6, {kMove, kMove, kJump}},
         {"into the home column", GAME_COLOR_GREEN, 49, 3, {49, 200, 201}, 52, {kMove, kJump, kMove}},
-        {"jump, flight and jump", GAME_COLOR_GREEN, 14, 4, {14, 15, 16, 17, 29, 33}, 34,
+        {"jump, flight and jump",
+         GAME_COLOR_GREEN,
+         14,
+         4,
+         {14, 15, 16, 17, 29, 33},
+         34,
          {kMove, kMove, kMove, kMove, kJump, kJump}},
-        {"bounce from the terminal", GAME_COLOR_GREEN, 53, 6, {203, 204, 205, 204, 203, 202}, 53,
+        {"bounce from the terminal",
+         GAME_COLOR_GREEN,
+         53,
+         6,
+         {203, 204, 205, 204, 203, 202},
+         53,
          {kMove, kMove, kMove, kJump, kJump, kJump}},
         {"round the ring's end", GAME_COLOR_RED, 38, 3, {51, 0, 1}, 41, {kMove, kJump, kMove}},
     };
@@ -145,7 +155,7 @@ TEST_F(GameBoardMovesTest, LoneRivalOnTheLandingSquareIsSentHomeWithOneHitSound)
     place(GAME_COLOR_GREEN, 0, 3);
     AirPlane* red = place(GAME_COLOR_RED, 1, ringIndex(GAME_COLOR_RED, 4));
     red->setRotation(90);
-    moveGreen(0, 2);  // green index 5 is ring square 4
+    moveGreen(0, 2);                                                // green index 5 is ring square 4
     EXPECT_EQ(red->getRouteIndex(), ringIndex(GAME_COLOR_RED, 4));  // untouched until the move ends
     const auto played = finishMove(2);
     EXPECT_EQ(std::count(played.begin(), played.end(), SoundEngine::kEffectHit), 1);

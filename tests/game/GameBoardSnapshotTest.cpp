@@ -76,8 +76,8 @@ TEST_F(GameBoardSnapshotTest, CurrentFlagFollowsTheTurn) {
 // slot when off the route). Each drawn point is checked to be its square's point, or that
 // point plus a stack offset when it shares the square with its own colour.
 struct BoardPicture {
-    std::map<int, int> routeIndex;  // airport number -> route index
-    std::map<int, bool> arrived;    // airport number -> arrived
+    std::map<int, int> routeIndex;                         // airport number -> route index
+    std::map<int, bool> arrived;                           // airport number -> arrived
     std::map<std::pair<float, float>, int> countOnSquare;  // square point -> aeroplanes on it
     int current = -1;
 };

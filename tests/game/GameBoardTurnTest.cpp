@@ -186,8 +186,8 @@ TEST_F(GameBoardTurnTest, SixThatCannotBeUsedStillGivesAnotherRoll) {
     scriptDice({6, 2, 2});
     ASSERT_GT(runUntil([&] { return turns() == 3; }), 0);
     EXPECT_EQ(observer_.turnColors(), (std::vector<GAME_COLOR>{GAME_COLOR_GREEN, GAME_COLOR_GREEN, GAME_COLOR_YELLOW}));
-    EXPECT_EQ(toasts(), (std::vector<std::string>{gametest::kTextOnceMore, gametest::kTextCannotFly,
-                                                  gametest::kTextCannotFly}));
+    EXPECT_EQ(toasts(),
+              (std::vector<std::string>{gametest::kTextOnceMore, gametest::kTextCannotFly, gametest::kTextCannotFly}));
     EXPECT_EQ(soundCount(SoundEngine::kEffectAlert), 2);
     EXPECT_EQ(soundCount(SoundEngine::kEffectSix), 1);
     EXPECT_TRUE(observer_.of(Kind::MoveStarted).empty());
@@ -280,7 +280,8 @@ TEST_F(GameBoardTurnTest, BoardWithNoPlayersStaysIdle) {
     GameBoard* b = makeObservedBoard();
     EXPECT_TRUE(b->getPlayers().empty());
     EXPECT_EQ(std::count(logLines().begin(), logLines().end(),
-                         "GameBoard: no occupied seat; the game loop has nobody to give a turn"), 1);
+                         "GameBoard: no occupied seat; the game loop has nobody to give a turn"),
+              1);
     run(3);
     EXPECT_EQ(turns(), 0u);
     b->moveToNextPlayer();
@@ -407,7 +408,9 @@ TEST_F(GameBoardTurnTest, WithoutAFactoryTheGameOverIsLoggedAndGameOverHandlerKe
     b->gameOverHandler();
     EXPECT_EQ(b->getGameState(), GAME_STATE_PLAYING);
     EXPECT_EQ(soundCount(SoundEngine::kEffectWin), 1);
-    EXPECT_EQ(std::count(logLines().begin(), logLines().end(), "GameBoard: game over, green wins (no game-over layer installed)"), 1);
+    EXPECT_EQ(std::count(logLines().begin(), logLines().end(),
+                         "GameBoard: game over, green wins (no game-over layer installed)"),
+              1);
     b->changeGameState(GAME_STATE_OVER);
     EXPECT_EQ(b->getGameState(), GAME_STATE_OVER);
     EXPECT_EQ(soundCount(SoundEngine::kEffectWin), 2);

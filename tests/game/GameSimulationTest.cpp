@@ -67,7 +67,8 @@ TEST(GameSimulation, TheSameSeedPlaysTheSameGames) {
 }
 
 TEST(GameSimulation, DescribeNamesTheWinnerByColour) {
-    EXPECT_EQ(GameSimulation::describe({7, GAME_COLOR_YELLOW, 301, 220, 0}), "game 7 winner yellow turns 301 moves 220");
+    EXPECT_EQ(GameSimulation::describe({7, GAME_COLOR_YELLOW, 301, 220, 0}),
+              "game 7 winner yellow turns 301 moves 220");
     EXPECT_EQ(GameSimulation::describe({1, GAME_COLOR_BLUE, 5, 4, 0}), "game 1 winner blue turns 5 moves 4");
 }
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EngineFixture.h"
 #include "data/GameTypes.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "game/GameBoard.h"
+#include "tests/support/EngineFixture.h"
 
 namespace gametest {
 
@@ -45,9 +45,9 @@ public:
     struct Entry {
         double time;
         Kind kind;
-        GAME_COLOR color;    // the player's colour (the winner's for GameOver)
-        int airport = -1;    // the aeroplane's airport number (moves only)
-        FlyRoute route;      // MoveStarted only
+        GAME_COLOR color;  // the player's colour (the winner's for GameOver)
+        int airport = -1;  // the aeroplane's airport number (moves only)
+        FlyRoute route;    // MoveStarted only
     };
 
     explicit RecordingObserver(const engine::Headless& clock) : clock_(clock) {}

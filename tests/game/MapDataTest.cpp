@@ -48,12 +48,11 @@ struct RouteRow {
 // Rows of the full route tables: launch, ring entry, the wrap past square 51, the shortcut
 // squares, the last ring square and both ends of the home column.
 const RouteRow kRouteRows[] = {
-    {0, {100, 101, 102, 103}},  {1, {0, 13, 26, 39}},     {2, {1, 14, 27, 40}},
-    {13, {12, 25, 38, 51}},     {14, {13, 26, 39, 0}},    {18, {17, 30, 43, 4}},
-    {26, {25, 38, 51, 12}},     {27, {26, 39, 0, 13}},    {30, {29, 42, 3, 16}},
-    {34, {33, 46, 7, 20}},      {39, {38, 51, 12, 25}},   {40, {39, 0, 13, 26}},
-    {46, {45, 6, 19, 32}},      {50, {49, 10, 23, 36}},   {51, {200, 210, 220, 230}},
-    {53, {202, 212, 222, 232}}, {56, {205, 215, 225, 235}},
+    {0, {100, 101, 102, 103}},  {1, {0, 13, 26, 39}},   {2, {1, 14, 27, 40}},       {13, {12, 25, 38, 51}},
+    {14, {13, 26, 39, 0}},      {18, {17, 30, 43, 4}},  {26, {25, 38, 51, 12}},     {27, {26, 39, 0, 13}},
+    {30, {29, 42, 3, 16}},      {34, {33, 46, 7, 20}},  {39, {38, 51, 12, 25}},     {40, {39, 0, 13, 26}},
+    {46, {45, 6, 19, 32}},      {50, {49, 10, 23, 36}}, {51, {200, 210, 220, 230}}, {53, {202, 212, 222, 232}},
+    {56, {205, 215, 225, 235}},
 };
 
 TEST(MapDataRoutes, PositionsMatchTheRouteTableRows) {
@@ -144,8 +143,7 @@ TEST(MapDataRoutes, TerminalIsIndexFiftySixForEveryColour) {
     const Case cases[] = {{56, true}, {55, false}, {50, false}, {0, false}, {-1, false}, {57, false}};
     for (GAME_COLOR c : kAllColors) {
         for (const Case& tc : cases) {
-            EXPECT_EQ(map().isAtRouteTerminal(c, tc.index), tc.terminal)
-                << "colour " << c << " index " << tc.index;
+            EXPECT_EQ(map().isAtRouteTerminal(c, tc.index), tc.terminal) << "colour " << c << " index " << tc.index;
         }
     }
 }

@@ -5,12 +5,12 @@
 
 #include <array>
 
-#include "tests/game/GameTestSupport.h"
 #include "data/SoundEngine.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
             return true;
         };
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(catchAll,
-                                                                                                    below_.get());
+                                                                                                      below_.get());
         scene()->addChild(below_);
 
         dice_ = RandomDice::create();

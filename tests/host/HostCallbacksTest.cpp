@@ -127,8 +127,9 @@ TEST_F(HostCallbacksTest, ShowMoreGameOpensTheConfiguredPage) {
     PlatformHandler::showMoreGame();  // the built-in page before any document
     load(R"({"channel_setting":{"more_game_url":"https://example.org/games"}})");
     PlatformHandler::showMoreGame();
-    EXPECT_EQ(callsOf("openWebUrl"), (std::vector<std::string>{"host openWebUrl \"" + std::string(kDefaultMoreGameUrl) + "\"",
-                                                               "host openWebUrl \"https://example.org/games\""}));
+    EXPECT_EQ(callsOf("openWebUrl"),
+              (std::vector<std::string>{"host openWebUrl \"" + std::string(kDefaultMoreGameUrl) + "\"",
+                                        "host openWebUrl \"https://example.org/games\""}));
 }
 
 }  // namespace

@@ -51,42 +51,166 @@ struct CallCase {
 
 const std::vector<CallCase>& callCases() {
     static const std::vector<CallCase> cases = {
-        {"getAppVersion", [] { return str(QBPlatformHandler::getAppVersion()); },
-         kQB, "getAppVersion", "()" + kS, {}, someString("2.4.1"), str("2.4.1"), str("1.0.0")},
-        {"showCommentDialog", [] { QBPlatformHandler::showCommentDialog("Rate us?"); return none(); },
-         kQB, "showCommentDialog", "(" + kS + ")V", {std::string("Rate us?")}, {}, none(), none()},
-        {"showShareDialog",
-         [] { QBPlatformHandler::showShareDialog("Play with me", "https://example.org/g"); return none(); },
-         kQB, "showShareDialog", "(" + kS + kS + ")V",
-         {std::string("Play with me"), std::string("https://example.org/g")}, {}, none(), none()},
-        {"showWebDialog (forced)",
-         [] { QBPlatformHandler::showWebDialog("New version", "https://example.org/d", true); return none(); },
-         kQB, "showWebDialog", "(" + kS + kS + "Z)V",
-         {std::string("New version"), std::string("https://example.org/d"), true}, {}, none(), none()},
-        {"showWebDialog (optional)",
-         [] { QBPlatformHandler::showWebDialog("Try this", "https://example.org/a", false); return none(); },
-         kQB, "showWebDialog", "(" + kS + kS + "Z)V",
-         {std::string("Try this"), std::string("https://example.org/a"), false}, {}, none(), none()},
-        {"showTipsDialog", [] { QBPlatformHandler::showTipsDialog("Hello"); return none(); },
-         kQB, "showTipsDialog", "(" + kS + ")V", {std::string("Hello")}, {}, none(), none()},
-        {"simpleShareGame", [] { QBPlatformHandler::simpleShareGame("Share me"); return none(); },
-         kQB, "simpleShareGame", "(" + kS + ")V", {std::string("Share me")}, {}, none(), none()},
-        // UTF-8 bytes reach the host unchanged.
-        {"showToast", [] { QBPlatformHandler::showToast("\xe8\xb5\xb7\xe9\xa3\x9e \xe2\x9c\x88"); return none(); },
-         kQB, "showToast", "(" + kS + ")V", {std::string("\xe8\xb5\xb7\xe9\xa3\x9e \xe2\x9c\x88")}, {}, none(),
+        {"getAppVersion",
+         [] { return str(QBPlatformHandler::getAppVersion()); },
+         kQB,
+         "getAppVersion",
+         "()" + kS,
+         {},
+         someString("2.4.1"),
+         str("2.4.1"),
+         str("1.0.0")},
+        {"showCommentDialog",
+         [] {
+             QBPlatformHandler::showCommentDialog("Rate us?");
+             return none();
+         },
+         kQB,
+         "showCommentDialog",
+         "(" + kS + ")V",
+         {std::string("Rate us?")},
+         {},
+         none(),
          none()},
-        {"openWebUrl", [] { QBPlatformHandler::openWebUrl("https://example.org/x?a=1&b=2"); return none(); },
-         kQB, "openWebUrl", "(" + kS + ")V", {std::string("https://example.org/x?a=1&b=2")}, {}, none(), none()},
-        {"showExitView", [] { QBPlatformHandler::showExitView(); return none(); },
-         kQB, "showExitView", "()V", {}, {}, none(), none()},
-        {"rateAppInStore", [] { PlatformHandler::rateAppInStore(); return none(); },
-         kQB, "rateAppInStore", "()V", {}, {}, none(), none()},
-        {"loadInterstitial", [] { PlatformHandler::loadInterstitial(); return none(); },
-         kPH, "loadInterstitial", "()V", {}, {}, none(), none()},
-        {"showInterstitial", [] { return boolean(PlatformHandler::showInterstitial()); },
-         kPH, "showInterstitial", "()Z", {}, HostResult(true), boolean(true), boolean(false)},
-        {"getChannelId", [] { return str(PlatformHandler::getChannelId()); },
-         kPH, "getChannelId", "()" + kS, {}, someString("google"), str("google"), str("quillbird")},
+        {"showShareDialog",
+         [] {
+             QBPlatformHandler::showShareDialog("Play with me", "https://example.org/g");
+             return none();
+         },
+         kQB,
+         "showShareDialog",
+         "(" + kS + kS + ")V",
+         {std::string("Play with me"), std::string("https://example.org/g")},
+         {},
+         none(),
+         none()},
+        {"showWebDialog (forced)",
+         [] {
+             QBPlatformHandler::showWebDialog("New version", "https://example.org/d", true);
+             return none();
+         },
+         kQB,
+         "showWebDialog",
+         "(" + kS + kS + "Z)V",
+         {std::string("New version"), std::string("https://example.org/d"), true},
+         {},
+         none(),
+         none()},
+        {"showWebDialog (optional)",
+         [] {
+             QBPlatformHandler::showWebDialog("Try this", "https://example.org/a", false);
+             return none();
+         },
+         kQB,
+         "showWebDialog",
+         "(" + kS + kS + "Z)V",
+         {std::string("Try this"), std::string("https://example.org/a"), false},
+         {},
+         none(),
+         none()},
+        {"showTipsDialog",
+         [] {
+             QBPlatformHandler::showTipsDialog("Hello");
+             return none();
+         },
+         kQB,
+         "showTipsDialog",
+         "(" + kS + ")V",
+         {std::string("Hello")},
+         {},
+         none(),
+         none()},
+        {"simpleShareGame",
+         [] {
+             QBPlatformHandler::simpleShareGame("Share me");
+             return none();
+         },
+         kQB,
+         "simpleShareGame",
+         "(" + kS + ")V",
+         {std::string("Share me")},
+         {},
+         none(),
+         none()},
+        // UTF-8 bytes reach the host unchanged.
+        {"showToast",
+         [] {
+             QBPlatformHandler::showToast("\xe8\xb5\xb7\xe9\xa3\x9e \xe2\x9c\x88");
+             return none();
+         },
+         kQB,
+         "showToast",
+         "(" + kS + ")V",
+         {std::string("\xe8\xb5\xb7\xe9\xa3\x9e \xe2\x9c\x88")},
+         {},
+         none(),
+         none()},
+        {"openWebUrl",
+         [] {
+             QBPlatformHandler::openWebUrl("https://example.org/x?a=1&b=2");
+             return none();
+         },
+         kQB,
+         "openWebUrl",
+         "(" + kS + ")V",
+         {std::string("https://example.org/x?a=1&b=2")},
+         {},
+         none(),
+         none()},
+        {"showExitView",
+         [] {
+             QBPlatformHandler::showExitView();
+             return none();
+         },
+         kQB,
+         "showExitView",
+         "()V",
+         {},
+         {},
+         none(),
+         none()},
+        {"rateAppInStore",
+         [] {
+             PlatformHandler::rateAppInStore();
+             return none();
+         },
+         kQB,
+         "rateAppInStore",
+         "()V",
+         {},
+         {},
+         none(),
+         none()},
+        {"loadInterstitial",
+         [] {
+             PlatformHandler::loadInterstitial();
+             return none();
+         },
+         kPH,
+         "loadInterstitial",
+         "()V",
+         {},
+         {},
+         none(),
+         none()},
+        {"showInterstitial",
+         [] { return boolean(PlatformHandler::showInterstitial()); },
+         kPH,
+         "showInterstitial",
+         "()Z",
+         {},
+         HostResult(true),
+         boolean(true),
+         boolean(false)},
+        {"getChannelId",
+         [] { return str(PlatformHandler::getChannelId()); },
+         kPH,
+         "getChannelId",
+         "()" + kS,
+         {},
+         someString("google"),
+         str("google"),
+         str("quillbird")},
     };
     return cases;
 }
@@ -115,7 +239,7 @@ protected:
             }));
     }
 
-    std::vector<HostCallRecord> attempts;            // every attempt, found or not
+    std::vector<HostCallRecord> attempts;                 // every attempt, found or not
     std::map<MethodKey, std::vector<HostArgs>> received;  // arguments each fake was called with
 
 private:
@@ -183,12 +307,10 @@ TEST_F(PlatformHandlerTest, ResultsFollowTheHostAnswerIncludingNullAndEmptyStrin
         {"channel answered", channelKey, someString("huawei"), channel, str("huawei")},
         {"channel null gives the default", channelKey, nullString(), channel, str("quillbird")},
         {"channel empty is passed on", channelKey, someString(""), channel, str("")},
-        {"channel of the wrong kind keeps the default", channelKey, HostResult(false), channel,
-         str("quillbird")},
+        {"channel of the wrong kind keeps the default", channelKey, HostResult(false), channel, str("quillbird")},
         {"interstitial shown", interstitialKey, HostResult(true), interstitial, boolean(true)},
         {"interstitial not shown", interstitialKey, HostResult(false), interstitial, boolean(false)},
-        {"interstitial of the wrong kind is false", interstitialKey, someString("yes"), interstitial,
-         boolean(false)},
+        {"interstitial of the wrong kind is false", interstitialKey, someString("yes"), interstitial, boolean(false)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,8 +338,7 @@ TEST_F(PlatformHandlerTest, EmptyTextGuardsOnlyTheCommentShareAndSimpleShareCall
     const Case cases[] = {
         {"comment with empty info", [] { QBPlatformHandler::showCommentDialog(""); }, comment, std::nullopt},
         {"share with empty link", [] { QBPlatformHandler::showShareDialog("Join", ""); }, share, std::nullopt},
-        {"share with empty text", [] { QBPlatformHandler::showShareDialog("", "https://e.org"); }, share,
-         std::nullopt},
+        {"share with empty text", [] { QBPlatformHandler::showShareDialog("", "https://e.org"); }, share, std::nullopt},
         {"share with both empty", [] { QBPlatformHandler::showShareDialog("", ""); }, share, std::nullopt},
         {"simple share with empty text", [] { QBPlatformHandler::simpleShareGame(""); }, simple, std::nullopt},
         {"web dialog with empty strings", [] { QBPlatformHandler::showWebDialog("", "", false); }, web,

@@ -86,9 +86,7 @@ public:
         EXPECT_NE(QBChannelData::getInstance(), nullptr);
     }
     ~ChannelProbe() override { QBChannelData::releaseInstance(); }
-    void apply(const rapidjson::Value& value) override {
-        QBChannelData::getInstance()->setDataByJsonValue(value);
-    }
+    void apply(const rapidjson::Value& value) override { QBChannelData::getInstance()->setDataByJsonValue(value); }
     void review(bool inReview) override { QBChannelData::getInstance()->setAppIsInReview(inReview); }
     Fields fields() const override { return fieldsOf(*QBChannelData::getInstance()); }
 };
@@ -176,7 +174,8 @@ const KeyInfo kKeys[] = {
     {"QBChannelData", "ad_show_type", "getAdShowType", Kind::Int, "3", "3"},
     {"QBChannelData", "is_show_leaderboard_btn", "getIsShowLeaderboardBtn", Kind::Bool, "false", "false"},
     {"QBChannelData", "is_show_more_game_btn", "getIsShowMoreGameBtn", Kind::Bool, "true", "true"},
-    {"QBChannelData", "more_game_url", "getMoreGameUrl", Kind::String, "\"http://more.test/\"", "\"http://more.test/\""},
+    {"QBChannelData", "more_game_url", "getMoreGameUrl", Kind::String, "\"http://more.test/\"",
+     "\"http://more.test/\""},
     {"QBChannelData", "is_show_comment_btn", "getIsShowCommentBtn", Kind::Bool, "true", "true"},
     {"QBChannelData", "is_show_share_btn", "getIsShowShareBtn", Kind::Bool, "true", "true"},
     {"QBChannelData", "is_show_free_gold_btn", "getIsShowFreeGoldBtn", Kind::Bool, "true", "true"},
@@ -204,16 +203,12 @@ const KeyInfo kKeys[] = {
 std::vector<std::string> wrongValues(Kind kind) {
     std::vector<std::string> common = {"null", "[]", "[1]", "{}", "{\"v\":true}", "1.5"};
     switch (kind) {
-    case Kind::Bool:
-        common.insert(common.end(), {"1", "0", "\"true\"", "\"false\"", "\"\""});
-        break;
-    case Kind::Int:
-        common.insert(common.end(), {"true", "false", "\"5\"", "2147483648", "-2147483649", "5.0", "1e2"});
-        break;
-    case Kind::String:
-    case Kind::Localized:
-        common.insert(common.end(), {"true", "false", "0", "12", "-1"});
-        break;
+        case Kind::Bool: common.insert(common.end(), {"1", "0", "\"true\"", "\"false\"", "\"\""}); break;
+        case Kind::Int:
+            common.insert(common.end(), {"true", "false", "\"5\"", "2147483648", "-2147483649", "5.0", "1e2"});
+            break;
+        case Kind::String:
+        case Kind::Localized: common.insert(common.end(), {"true", "false", "0", "12", "-1"}); break;
     }
     return common;
 }
@@ -241,8 +236,7 @@ TEST_F(ConfigRecords, StartWithTheirDefaults) {
 
 TEST_F(ConfigRecords, DocumentsWithoutTheSectionChangeNothing) {
     const char* docs[] = {
-        "{}",
-        "{\"other\":{\"comment_key\":\"x\"}}",
+        "{}", "{\"other\":{\"comment_key\":\"x\"}}",
         "{\"COMMENT_SETTING\":{\"comment_key\":\"x\"}, \"Channel_Setting\":{\"ad_show_type\":2}}",
         "{\"comment_key\":\"x\", \"ad_show_type\":2, \"is_share_enable\":true}",  // keys at the root
     };
@@ -268,8 +262,7 @@ TEST_F(ConfigRecords, EmptySectionChangesNothing) {
 TEST_F(ConfigRecords, EachKeyAloneChangesOnlyItsField) {
     for (const KeyInfo& k : kKeys) {
         const RecordInfo& r = record(k.record);
-        rapidjson::Document doc =
-            parseFixture(sectionDoc(r.section, std::string("\"") + k.key + "\":" + k.json));
+        rapidjson::Document doc = parseFixture(sectionDoc(r.section, std::string("\"") + k.key + "\":" + k.json));
         auto probe = r.make();
         probe->apply(doc);
         Fields expected = r.defaults;
@@ -284,10 +277,8 @@ TEST_F(ConfigRecords, EveryKeyOfTheWrongTypeIsPassedOver) {
         for (const std::string& wrong : wrongValues(k.kind)) {
             // Start from a record that holds the well-typed value, so that "kept" and "reset to
             // the default" cannot be mistaken for each other.
-            rapidjson::Document good =
-                parseFixture(sectionDoc(r.section, std::string("\"") + k.key + "\":" + k.json));
-            rapidjson::Document bad =
-                parseFixture(sectionDoc(r.section, std::string("\"") + k.key + "\":" + wrong));
+            rapidjson::Document good = parseFixture(sectionDoc(r.section, std::string("\"") + k.key + "\":" + k.json));
+            rapidjson::Document bad = parseFixture(sectionDoc(r.section, std::string("\"") + k.key + "\":" + wrong));
             auto probe = r.make();
             probe->apply(good);
             LogCapture log;
@@ -309,8 +300,7 @@ TEST_F(ConfigRecords, DocumentWithEveryKeyOfTheWrongTypeKeepsTheDefaults) {
             std::string& m = members[record(k.record).section];
             bool sameKind = (k.kind == Kind::Bool && std::string(wrong) == "true") ||
                             (k.kind == Kind::Int && std::string(wrong) == "7") ||
-                            ((k.kind == Kind::String || k.kind == Kind::Localized) &&
-                             std::string(wrong) == "\"text\"");
+                            ((k.kind == Kind::String || k.kind == Kind::Localized) && std::string(wrong) == "\"text\"");
             if (sameKind) continue;  // that value is not of the wrong type for this key
             m += std::string(m.empty() ? "" : ",") + "\"" + k.key + "\":" + wrong;
         }
@@ -391,8 +381,8 @@ TEST_F(ConfigRecords, StringsStopAtTheirFirstNul) {
 
 TEST_F(ConfigRecords, StoreButtonIsAlwaysShown) {
     auto probe = record("QBChannelData").make();
-    rapidjson::Document doc = parseFixture(
-        "{\"channel_setting\":{\"is_show_store_btn\":false, \"isShowStoreBtn\":false}}");
+    rapidjson::Document doc =
+        parseFixture("{\"channel_setting\":{\"is_show_store_btn\":false, \"isShowStoreBtn\":false}}");
     probe->apply(doc);
     probe->review(true);
     EXPECT_TRUE(QBChannelData::getInstance()->getIsShowStoreBtn());
@@ -447,8 +437,8 @@ TEST_F(ConfigRecords, ChannelOverrideReplacesOnlyTheKeysItHolds) {
     auto update = QBUpdateData::create();
     QBChannelData::releaseInstance();
     QBChannelData* channelData = QBChannelData::getInstance();
-    for (const rapidjson::Value* v : {static_cast<const rapidjson::Value*>(&root),
-                                      static_cast<const rapidjson::Value*>(&channel)}) {
+    for (const rapidjson::Value* v :
+         {static_cast<const rapidjson::Value*>(&root), static_cast<const rapidjson::Value*>(&channel)}) {
         comment->setDataByJsonValue(*v);
         update->setDataByJsonValue(*v);
         channelData->setDataByJsonValue(*v);
@@ -499,7 +489,7 @@ TEST_F(ConfigRecords, ChannelSingletonLifecycle) {
     first->setDataByJsonValue(doc);
     EXPECT_EQ(QBChannelData::getInstance()->getAdShowType(), 4);
     QBChannelData::releaseInstance();
-    QBChannelData::releaseInstance();  // a second release is harmless
+    QBChannelData::releaseInstance();                             // a second release is harmless
     EXPECT_EQ(QBChannelData::getInstance()->getAdShowType(), 0);  // back to the defaults
     QBChannelData::releaseInstance();
 }
@@ -508,8 +498,7 @@ TEST_F(ConfigRecords, ChannelSingletonLifecycle) {
 // to every record only when the parse succeeded. Nothing may crash and every record keeps its
 // defaults.
 TEST_F(ConfigRecords, HostileDocumentsLeaveDefaults) {
-    std::string deepSection = "{\"comment_setting\":" + std::string(100000, '[') +
-                              std::string(100000, ']') + "}";
+    std::string deepSection = "{\"comment_setting\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     std::string deepRoot = std::string(100000, '[') + std::string(100000, ']');
     std::string deepInKey = "{\"comment_setting\":{\"comment_reward\":" + std::string(50000, '[') +
                             std::string(50000, ']') + ", \"comment_key\":";

@@ -26,9 +26,11 @@ std::string dialogDoc(int count, bool enabled = true) {
     std::string list;
     for (int i = 0; i < count; ++i) {
         if (i) list += ",";
-        list += R"({"ad_msg":"m)" + std::to_string(i) + "\"" + (i == 2 ? "" : R"(,"ad_url":"u)" + std::to_string(i) + "\"") + "}";
+        list += R"({"ad_msg":"m)" + std::to_string(i) + "\"" +
+                (i == 2 ? "" : R"(,"ad_url":"u)" + std::to_string(i) + "\"") + "}";
     }
-    return R"({"qb_dialog_ad":{"is_ad_enable":)" + std::string(enabled ? "true" : "false") + R"(,"ad_list":[)" + list + "]}}";
+    return R"({"qb_dialog_ad":{"is_ad_enable":)" + std::string(enabled ? "true" : "false") + R"(,"ad_list":[)" + list +
+           "]}}";
 }
 
 QBDialogAdManager* launchDialogs(const std::string& doc) {
@@ -46,11 +48,16 @@ TEST_F(HouseAdsTest, DialogAdsWalkThroughTheListAcrossLaunches) {
         std::vector<std::pair<std::string, std::optional<int>>> launches;
     };
     const Case cases[] = {
-        {"three entries from 2", 2, 3,
+        {"three entries from 2",
+         2,
+         3,
          {{R"("m2" "" false)", 0}, {R"("m0" "u0" false)", 1}, {R"("m1" "u1" false)", 2}, {R"("m2" "" false)", 0}}},
         {"index beyond the list", 7, 3, {{R"("m1" "u1" false)", 2}}},
         {"damaged negative index", -1, 3, {{R"("m2" "" false)", 0}}},
-        {"one entry, nothing stored", std::nullopt, 1, {{R"("m0" "u0" false)", std::nullopt}, {R"("m0" "u0" false)", std::nullopt}}},
+        {"one entry, nothing stored",
+         std::nullopt,
+         1,
+         {{R"("m0" "u0" false)", std::nullopt}, {R"("m0" "u0" false)", std::nullopt}}},
         {"one entry from 4", 4, 1, {{R"("m0" "u0" false)", 0}, {R"("m0" "u0" false)", 0}}},
     };
     for (const Case& c : cases) {
@@ -122,7 +129,8 @@ protected:
         }
         if (!extraEntry.empty()) list += (list.empty() ? "" : ",") + extraEntry;
         QBInterstitialManager* m = QBInterstitialManager::getInstance();
-        m->setDataByJsonValue(parseFixture(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + list + "]}}"));
+        m->setDataByJsonValue(
+            parseFixture(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + list + "]}}"));
         return m;
     }
     // The ad nodes in the running scene.
@@ -243,8 +251,8 @@ protected:
                     R"(.png","click_url":"k)" + n + "\"}";
         }
         QBBtnAdManager* m = QBBtnAdManager::getInstance();
-        m->setDataByJsonValue(parseFixture(R"({"qb_btn_ad":{"is_ad_enable":)" + std::string(enabled ? "true" : "false") +
-                                           R"(,"ad_list":[)" + list + "]}}"));
+        m->setDataByJsonValue(parseFixture(R"({"qb_btn_ad":{"is_ad_enable":)" +
+                                           std::string(enabled ? "true" : "false") + R"(,"ad_list":[)" + list + "]}}"));
         return m;
     }
     void cache(int i) {
@@ -285,7 +293,7 @@ TEST_F(ButtonAdTest, TheMenusNodeFillsWhenThePicturesArriveWithoutACallFromTheMe
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(node->getShownIndex(), 0);
     EXPECT_NE(item->getSelectedImage(), item->getNormalImage());  // the pressed picture is its own
-    EXPECT_EQ(item->getNumberOfRunningActions(), 1u);              // the pulse
+    EXPECT_EQ(item->getNumberOfRunningActions(), 1u);             // the pulse
     engine().stepFor(0.25f);
     EXPECT_NEAR(item->getScale(), 0.8f, 0.02f);
     engine().stepFor(0.25f);

@@ -48,8 +48,7 @@ TEST(ParseConfigDocument, RefusesHostileAndMalformedTexts) {
         {"unterminated string", "{\"a\":\"abc"},
         {"raw control character in a string", "{\"a\":\"x\x01y\"}"},
         {"bad escape", "{\"a\":\"\\x41\"}"},
-        {"text over the size cap",
-         "{\"a\":\"" + std::string(kMaxConfigDocumentBytes, 'x') + "\"}"},
+        {"text over the size cap", "{\"a\":\"" + std::string(kMaxConfigDocumentBytes, 'x') + "\"}"},
     };
     for (const RefusedCase& c : cases) {
         LogCapture log;
@@ -123,21 +122,20 @@ TEST(FindUnsafeJsonText, NamesTheReason) {
         if (*c.reasonPart == '\0') {
             EXPECT_EQ(why, "") << c.text.substr(0, 40);
         } else {
-            EXPECT_NE(why.find(c.reasonPart), std::string::npos)
-                << c.text.substr(0, 40) << " -> " << why;
+            EXPECT_NE(why.find(c.reasonPart), std::string::npos) << c.text.substr(0, 40) << " -> " << why;
         }
     }
 }
 
 TEST(FindJsonMember, MatchesExactNamesOnly) {
-    rapidjson::Document doc =
-        parseFixture("{\"key\":1, \"Key2\":2, \"k\\u0000x\":3, \"\xe5\x9b\xbe\":4}");
+    rapidjson::Document doc = parseFixture("{\"key\":1, \"Key2\":2, \"k\\u0000x\":3, \"\xe5\x9b\xbe\":4}");
     const struct {
         std::string name;
         int expected;  // 0: no member
     } cases[] = {
-        {"key", 1}, {"KEY", 0}, {"key ", 0}, {"ke", 0}, {"Key2", 2}, {"key2", 0},
-        {"k", 0},   {std::string("k\0x", 3), 3}, {"\xe5\x9b\xbe", 4}, {"", 0},
+        {"key", 1},          {"KEY", 0},  {"key ", 0}, {"ke", 0},
+        {"Key2", 2},         {"key2", 0}, {"k", 0},    {std::string("k\0x", 3), 3},
+        {"\xe5\x9b\xbe", 4}, {"", 0},
     };
     for (const auto& c : cases) {
         const rapidjson::Value* v = findJsonMember(doc, c.name);
@@ -155,10 +153,10 @@ TEST(FindJsonMember, MatchesExactNamesOnly) {
 // One value of every kind, and what each typed read makes of it.
 struct TypedCase {
     const char* json;
-    bool asBool;              // readBool, whatever the field held before
-    bool intRead;             // readInt replaces the field
+    bool asBool;   // readBool, whatever the field held before
+    bool intRead;  // readInt replaces the field
     int32_t asInt;
-    bool stringRead;          // readString replaces the field
+    bool stringRead;  // readString replaces the field
     const char* asString;
 };
 
@@ -245,17 +243,12 @@ TEST(ConfigSectionReader, SectionLookup) {
         bool open;
         bool logged;
     } cases[] = {
-        {"{\"s\":{}}", true, false},
-        {"{\"s\":{\"v\":1}}", true, false},
-        {"{}", false, false},
-        {"{\"S\":{}}", false, false},
-        {"{\"s\":[]}", false, true},
-        {"{\"s\":\"{}\"}", false, true},
-        {"{\"s\":null}", false, true},
-        {"{\"s\":3}", false, true},
+        {"{\"s\":{}}", true, false},   {"{\"s\":{\"v\":1}}", true, false},
+        {"{}", false, false},          {"{\"S\":{}}", false, false},
+        {"{\"s\":[]}", false, true},   {"{\"s\":\"{}\"}", false, true},
+        {"{\"s\":null}", false, true}, {"{\"s\":3}", false, true},
         {"[{\"s\":{}}]", false, true},  // the given value itself is not an object
-        {"\"s\"", false, true},
-        {"null", false, true},
+        {"\"s\"", false, true},        {"null", false, true},
     };
     for (const auto& c : cases) {
         rapidjson::Document doc = parseFixture(c.json);

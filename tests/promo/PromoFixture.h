@@ -92,9 +92,8 @@ protected:
         limits.configTimeoutSeconds = 1;
         limits.pictureTimeoutSeconds = 1;
         QBConfigManager::setFetchLimits(limits);
-        observerId_ = engine::HostMethods::getInstance().addCallObserver([this](const engine::HostCallRecord& call) {
-            hostCalls.push_back(engine::describeHostCall(call));
-        });
+        observerId_ = engine::HostMethods::getInstance().addCallObserver(
+            [this](const engine::HostCallRecord& call) { hostCalls.push_back(engine::describeHostCall(call)); });
         setHost("quillbird", std::string("2.0.0"));
     }
 

@@ -60,8 +60,8 @@ TEST_F(PromptsTest, PromptsComeAtTheBaseCountAndEveryIntervalFromIt) {
         {"rating", "showCommentDialog",
          [](int base, int interval) {
              return R"({"comment_setting":{"is_comment_enable":true,"comment_key":"k","comment_info":"Rate us",
-                 "comment_base_game_count":)" + std::to_string(base) + R"(,"comment_interval_count":)" +
-                    std::to_string(interval) + "}}";
+                 "comment_base_game_count":)" +
+                    std::to_string(base) + R"(,"comment_interval_count":)" + std::to_string(interval) + "}}";
          }},
         {"share", "showShareDialog",
          [](int base, int interval) {
@@ -194,7 +194,8 @@ TEST_F(PromptsTest, TheUpdatePromptShowsAtEveryMenuEntryWhileTheConfiguredVersio
         const char* shown;                   // the host call made at each entry, or "" for none
     };
     const Case cases[] = {
-        {"newer", R"({"is_update_enable":true,"update_version":"1.0.10","update_msg":"New!","update_url":"https://u/"})",
+        {"newer",
+         R"({"is_update_enable":true,"update_version":"1.0.10","update_msg":"New!","update_url":"https://u/"})",
          std::string("1.0.9"), R"(host showWebDialog "New!" "https://u/" false)"},
         {"forced", R"({"is_update_enable":true,"is_force_update":true,"update_version":"2","update_url":"https://u/"})",
          std::string("1.9.9"), R"(host showWebDialog "nil" "https://u/" true)"},
@@ -204,7 +205,8 @@ TEST_F(PromptsTest, TheUpdatePromptShowsAtEveryMenuEntryWhileTheConfiguredVersio
         {"empty configured version", R"({"is_update_enable":true,"update_version":""})", std::string("1.0.9"),
          R"(host showWebDialog "nil" "" false)"},
         {"host reports no version", R"({"is_update_enable":true,"update_version":"2.0"})", std::string(""), ""},
-        {"in review", R"({"is_update_enable":true,"update_version":"2.0"},"channel_setting":{"in_review_version":"1.5"})",
+        {"in review",
+         R"({"is_update_enable":true,"update_version":"2.0"},"channel_setting":{"in_review_version":"1.5"})",
          std::string("1.5"), ""},
     };
     for (const Case& c : cases) {

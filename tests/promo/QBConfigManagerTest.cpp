@@ -28,16 +28,16 @@ std::map<std::string, std::string> promoState() {
                    c->getCommentKey() + " " + c->getCommentInfo();
     const QBShareData* sh = m->getShareData();
     s["share"] = b(sh->getIsShareEnable()) + " " + std::to_string(sh->getShareRewardCount()) + " " +
-                 std::to_string(sh->getShareBaseGameCount()) + " " + std::to_string(sh->getShareIntervalCount()) +
-                 " " + sh->getShareKey() + " " + sh->getShareInfo() + " " + sh->getShareUrl();
+                 std::to_string(sh->getShareBaseGameCount()) + " " + std::to_string(sh->getShareIntervalCount()) + " " +
+                 sh->getShareKey() + " " + sh->getShareInfo() + " " + sh->getShareUrl();
     const QBUpdateData* u = m->getUpdateData();
     s["update"] = b(u->getIsEnableUpdate()) + " " + b(u->getIsForceUpdate()) + " " + u->getUpdateVersion() + " " +
                   u->getUpdateMsg() + " " + u->getUpdateUrl();
     const QBChannelData* ch = QBChannelData::getInstance();
     s["channel"] = ch->getInReviewVersion() + " " + std::to_string(ch->getAdShowType()) + " " +
-                   b(ch->getIsShowLeaderboardBtn()) + " " + b(ch->getIsShowMoreGameBtn()) + " " +
-                   ch->getMoreGameUrl() + " " + b(ch->getIsShowShareBtn()) + " " + b(ch->getIsShowCommentBtn()) +
-                   " " + b(ch->getIsShowFreeGoldBtn());
+                   b(ch->getIsShowLeaderboardBtn()) + " " + b(ch->getIsShowMoreGameBtn()) + " " + ch->getMoreGameUrl() +
+                   " " + b(ch->getIsShowShareBtn()) + " " + b(ch->getIsShowCommentBtn()) + " " +
+                   b(ch->getIsShowFreeGoldBtn());
     s["dialog"] = b(QBDialogAdManager::getInstance()->getIsAdEnable()) + " " +
                   std::to_string(QBDialogAdManager::getInstance()->getAdList().size());
     s["button"] = b(QBBtnAdManager::getInstance()->getIsAdEnable()) + " " +
@@ -346,11 +346,23 @@ TEST_F(ConfigManagerTest, BadServersAndDocumentsKeepEveryDefault) {
         const char* logged;                  // a part of the line that explains the failure
     };
     const std::vector<Case> cases = {
-        {"404", [&] { server.addBody("/c.json", "{}", 404); return server.url("/c.json"); }, "status 404"},
-        {"500", [&] { server.addBody("/c.json", R"({"comment_setting":{}})", 500); return server.url("/c.json"); },
+        {"404",
+         [&] {
+             server.addBody("/c.json", "{}", 404);
+             return server.url("/c.json");
+         },
+         "status 404"},
+        {"500",
+         [&] {
+             server.addBody("/c.json", R"({"comment_setting":{}})", 500);
+             return server.url("/c.json");
+         },
          "status 500"},
         {"HTML with status 200",
-         [&] { server.addBody("/c.json", "<html><body>Gateway</body></html>"); return server.url("/c.json"); },
+         [&] {
+             server.addBody("/c.json", "<html><body>Gateway</body></html>");
+             return server.url("/c.json");
+         },
          "configuration document refused"},
         {"body shorter than its length",
          [&] {
@@ -368,28 +380,57 @@ TEST_F(ConfigManagerTest, BadServersAndDocumentsKeepEveryDefault) {
              return server.url("/c.json");
          },
          "configuration document refused"},
-        {"drips past the timeout", [&] { server.addDrip("/c.json", 20ms); return server.url("/c.json"); },
+        {"drips past the timeout",
+         [&] {
+             server.addDrip("/c.json", 20ms);
+             return server.url("/c.json");
+         },
          "configuration not loaded"},
-        {"says nothing", [&] { server.addStall("/c.json"); return server.url("/c.json"); }, "configuration not loaded"},
-        {"redirect loop", [&] { server.addRedirect("/c.json", server.url("/c.json")); return server.url("/c.json"); },
+        {"says nothing",
+         [&] {
+             server.addStall("/c.json");
+             return server.url("/c.json");
+         },
+         "configuration not loaded"},
+        {"redirect loop",
+         [&] {
+             server.addRedirect("/c.json", server.url("/c.json"));
+             return server.url("/c.json");
+         },
          "configuration not loaded"},
         {"redirect to file://",
-         [&] { server.addRedirect("/c.json", "file:///etc/passwd"); return server.url("/c.json"); },
+         [&] {
+             server.addRedirect("/c.json", "file:///etc/passwd");
+             return server.url("/c.json");
+         },
          "configuration not loaded"},
         {"nobody listening",
          [&] { return "http://127.0.0.1:" + std::to_string(testsupport::TestHttpServer::unusedPort()) + "/c.json"; },
          "configuration not loaded"},
         {"over 256 KiB",
          [&] {
-             server.addBody("/c.json", R"({"comment_setting":{"comment_key":")" + std::string(300 * 1024, 'k') + "\"}}");
+             server.addBody("/c.json",
+                            R"({"comment_setting":{"comment_key":")" + std::string(300 * 1024, 'k') + "\"}}");
              return server.url("/c.json");
          },
          "configuration not loaded"},
-        {"not JSON", [&] { server.addBody("/c.json", "comment_setting = true"); return server.url("/c.json"); },
+        {"not JSON",
+         [&] {
+             server.addBody("/c.json", "comment_setting = true");
+             return server.url("/c.json");
+         },
          "configuration document refused"},
-        {"an array", [&] { server.addBody("/c.json", R"([{"comment_setting":{}}])"); return server.url("/c.json"); },
+        {"an array",
+         [&] {
+             server.addBody("/c.json", R"([{"comment_setting":{}}])");
+             return server.url("/c.json");
+         },
          "not an object"},
-        {"every key of the wrong type", [&] { server.addBody("/c.json", wrongTypes); return server.url("/c.json"); },
+        {"every key of the wrong type",
+         [&] {
+             server.addBody("/c.json", wrongTypes);
+             return server.url("/c.json");
+         },
          "comment_setting.is_comment_enable: expected true or false"},
     };
     for (const Case& c : cases) {
@@ -453,10 +494,13 @@ TEST_F(ConfigManagerTest, PicturesAreDownloadedOnceEvenWhenListedTwice) {
     server.addBody("/img/c.png", c);
     const std::string doc = R"({
         "qb_btn_ad":{"is_ad_enable":true,"ad_list":[
-            {"nor_ad_url":")" + server.url("/img/a.png") + R"(","dow_ad_url":")" + server.url("/img/b.png") + R"("},
-            {"nor_ad_url":")" + server.url("/img/b.png") + R"("}]},
+            {"nor_ad_url":")" +
+                            server.url("/img/a.png") + R"(","dow_ad_url":")" + server.url("/img/b.png") + R"("},
+            {"nor_ad_url":")" +
+                            server.url("/img/b.png") + R"("}]},
         "qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[
-            {"ad_img_url":")" + server.url("/img/a.png") + R"("},{"ad_img_url":")" + server.url("/img/c.png") + R"("}]}})";
+            {"ad_img_url":")" +
+                            server.url("/img/a.png") + R"("},{"ad_img_url":")" + server.url("/img/c.png") + R"("}]}})";
     LogCapture log;
     QBConfigManager* m = load(doc);
     EXPECT_EQ(server.requestCount("/img/a.png"), 1u);
@@ -495,8 +539,9 @@ TEST_F(ConfigManagerTest, SwitchedOffAdsDownloadNothing) {
     const Case cases[] = {
         {"disabled", R"({"qb_btn_ad":{"is_ad_enable":false,)" + list + R"(},"qb_insterstitial_ad":{)" + list + "}}",
          std::string("3.0.0")},
-        {"in review", R"({"qb_btn_ad":{"is_ad_enable":true,)" + list + R"(},"qb_insterstitial_ad":{"is_ad_enable":true,)" +
-                          list + "}}",
+        {"in review",
+         R"({"qb_btn_ad":{"is_ad_enable":true,)" + list + R"(},"qb_insterstitial_ad":{"is_ad_enable":true,)" + list +
+             "}}",
          std::string("1.0.0")},
     };
     for (const Case& c : cases) {

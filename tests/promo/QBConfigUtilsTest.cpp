@@ -21,37 +21,37 @@ struct VersionCase {
 TEST(CompareVersions, Table) {
     const VersionCase cases[] = {
         {"1.0.0", "1.0.0", 0},
-        {"1.10", "1.9", 1},         // numeric, not lexical: 10 - 9
+        {"1.10", "1.9", 1},  // numeric, not lexical: 10 - 9
         {"10.0", "9.0", 1},
         {"2.0", "1.9", 1},
-        {"1.2.3", "1.2.7", -4},     // the difference itself
+        {"1.2.3", "1.2.7", -4},  // the difference itself
         {"1.2.7", "1.2.3", 4},
         {"3.0", "1.0", 2},
-        {"", "", 1},                // an empty left always gives 1
+        {"", "", 1},  // an empty left always gives 1
         {"", "1.0.0", 1},
         {"1.0.0", "", -1},
-        {"1.0", "1.0.0", -1},       // equal pieces: the piece count decides
+        {"1.0", "1.0.0", -1},  // equal pieces: the piece count decides
         {"1.0.0", "1.0", 1},
         {"1.2", "1.2.0", -1},
         {"1.01", "1.1", 0},
         {"1.00.0", "1.0.0", 0},
-        {"1.0.beta", "1.0.5", 0},   // a non-numeric piece is passed over
+        {"1.0.beta", "1.0.5", 0},  // a non-numeric piece is passed over
         {"1.2a", "1.3", 0},
         {"1.-1", "1.0", 0},
         {" 1.0", "2.0", 0},
         {"abc", "def", 0},
         {"abc", "1.0", -1},
-        {"1..2", "1.0.2", 0},       // an empty piece counts as 0
-        {"..", "1", -1},            // two empty pieces against one: 0 - 1
-        {"1.2.", "1.2", 0},         // a trailing "." adds no piece
+        {"1..2", "1.0.2", 0},  // an empty piece counts as 0
+        {"..", "1", -1},       // two empty pieces against one: 0 - 1
+        {"1.2.", "1.2", 0},    // a trailing "." adds no piece
         {".5", "0.5", 0},
         {"1.0.0.0.1", "1.0.0.0.0", 1},
         {"1.2147483647", "1.0", 2147483647},
         {"1.0", "1.2147483647", -2147483647},
-        {"1.99999999999", "1.99999999998", 1},   // beyond int: only the sign
+        {"1.99999999999", "1.99999999998", 1},  // beyond int: only the sign
         {"1.99999999998", "1.99999999999", -1},
         {"1.3000000000", "1.2147483647", 1},
-        {"1.00000000000000000002", "1.2", 0},    // leading zeros do not overflow
+        {"1.00000000000000000002", "1.2", 0},  // leading zeros do not overflow
         {"1.99999999999999999999999", "1.99999999999999999999999", 0},
     };
     for (const VersionCase& c : cases) {
@@ -92,9 +92,20 @@ TEST(QbIsAllNum, Table) {
         std::string text;
         bool expected;
     } cases[] = {
-        {"", true},        {"0", true},     {"0123456789", true}, {"12a", false},
-        {"-1", false},     {" 1", false},   {"1.0", false},       {"\xef\xbc\x91", false},
-        {std::string("1\0" "2", 3), false}, {"/", false},  {":", false},
+        {"", true},
+        {"0", true},
+        {"0123456789", true},
+        {"12a", false},
+        {"-1", false},
+        {" 1", false},
+        {"1.0", false},
+        {"\xef\xbc\x91", false},
+        {std::string("1\0"
+                     "2",
+                     3),
+         false},
+        {"/", false},
+        {":", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QBConfigUtils::qbIsAllNum(c.text), c.expected) << "\"" << c.text << "\"";
@@ -153,7 +164,9 @@ TEST(SafeCacheFileName, Table) {
         {"a%5C", false},
         {"a%00.png", false},
         {std::string("a\0b", 3), false},
-        {"a\x01" "b", false},
+        {"a\x01"
+         "b",
+         false},
         {"a\nb", false},
         {"a\x1f", false},
         {"a\x7f", false},
@@ -208,8 +221,7 @@ TEST(AdImgCachePaths, Table) {
         {"no-slash.png", "/w/", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(QBConfigUtils::getAdImgCachePath(c.url, c.writable), c.path)
-            << c.url << " under " << c.writable;
+        EXPECT_EQ(QBConfigUtils::getAdImgCachePath(c.url, c.writable), c.path) << c.url << " under " << c.writable;
     }
 }
 
@@ -237,12 +249,12 @@ TEST_F(IsImgDownloaded, Table) {
         const char* url;
         bool downloaded;
     } cases[] = {
-        {"", true},                                   // nothing to download
+        {"", true},  // nothing to download
         {"http://ads.test/img/a.png", true},
-        {"http://other.test/a.png", true},            // same last segment, same cache file
+        {"http://other.test/a.png", true},  // same last segment, same cache file
         {"http://ads.test/img/b.png", false},
-        {"http://ads.test/img/", false},              // empty name: never cached
-        {"http://ads.test/img/folder.png", false},    // a directory is not a picture
+        {"http://ads.test/img/", false},            // empty name: never cached
+        {"http://ads.test/img/folder.png", false},  // a directory is not a picture
         {"http://ads.test/img/..", false},
         {"http://ads.test/..%2Foutside.png", false},  // would name a file outside the cache
     };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/GameData.h"
+#include "data/QBTextManager.h"
 #include "data/SoundEngine.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
@@ -9,7 +10,6 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "data/QBTextManager.h"
 #include "screens/HelpLayer.h"
 #include "screens/HelpPage.h"
 #include "screens/KeyBackListener.h"
@@ -93,8 +93,8 @@ TEST_P(HelpLanguageTest, LoadsTheLanguageAtlasAndShowsItsPages) {
     EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded(HelpLayer::kAtlas));
     EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded(c.atlas));
     EXPECT_FALSE(engine::TextureCache::getInstance().getTextureForKey(HelpLayer::kAtlasTexture));
-    EXPECT_FALSE(engine::TextureCache::getInstance().getTextureForKey(std::string(c.atlas).replace(
-        std::string(c.atlas).size() - 5, 5, "png")));
+    EXPECT_FALSE(engine::TextureCache::getInstance().getTextureForKey(
+        std::string(c.atlas).replace(std::string(c.atlas).size() - 5, 5, "png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HelpLanguageTest,
@@ -110,8 +110,8 @@ TEST_F(HelpLayerTest, ArrowsStepThroughThePagesAndStopAtTheEnds) {
     ASSERT_TRUE(layer);
     engine::PageView* pages = layer->getPageView();
     // (button, page after it); every tap plays the button sound, moving or not.
-    const std::pair<Button, int> steps[] = {{Left, 0},  {Right, 1}, {Right, 2}, {Right, 3},
-                                            {Right, 3}, {Left, 2},  {Left, 1},  {Left, 0}, {Left, 0}};
+    const std::pair<Button, int> steps[] = {{Left, 0}, {Right, 1}, {Right, 2}, {Right, 3}, {Right, 3},
+                                            {Left, 2}, {Left, 1},  {Left, 0},  {Left, 0}};
     int taps = 0;
     for (const auto& [b, expected] : steps) {
         tapNode(button(layer, b));
@@ -147,8 +147,8 @@ TEST_F(HelpLayerTest, ClosingSetsGuidedAndSavesEveryTime) {
         bool byKey;
         bool guidedBefore;
     };
-    for (const Way& w : {Way{"close button", false, false}, Way{"back key", true, false},
-                         Way{"close when guided", false, true}}) {
+    for (const Way& w :
+         {Way{"close button", false, false}, Way{"back key", true, false}, Way{"close when guided", false, true}}) {
         SCOPED_TRACE(w.name);
         GameData::getInstance()->setGuided(w.guidedBefore);
         GameData::getInstance()->saveData();

@@ -35,8 +35,7 @@ std::function<engine::Node*(engine::Node*)> panelOf() {
 const OverlayCase kOverlays[] = {
     {"Setup", [] { return RefPtr<engine::Node>(SettingLayer::create()); }, nullptr},
     {"ResumePrompt", [] { return RefPtr<engine::Node>(GameTipsLayer::create()); }, panelOf<GameTipsLayer>()},
-    {"GameOver", [] { return RefPtr<engine::Node>(GameOverLayer::create(GAME_COLOR_BLUE)); },
-     panelOf<GameOverLayer>()},
+    {"GameOver", [] { return RefPtr<engine::Node>(GameOverLayer::create(GAME_COLOR_BLUE)); }, panelOf<GameOverLayer>()},
     {"Pause", [] { return RefPtr<engine::Node>(PauseLayer::create()); }, panelOf<PauseLayer>()},
     {"Help", [] { return RefPtr<engine::Node>(HelpLayer::create()); }, panelOf<HelpLayer>()},
 };
@@ -69,7 +68,8 @@ TEST_P(OverlayCommonTest, SwallowsEveryTouchWhileShown) {
     scene()->addChild(layer);
     run(0.5f);
     clearRecords();
-    for (const engine::Vec2 p : {engine::Vec2(3, 3), engine::Vec2(747, 1330), engine::Vec2(375, 1300), engine::Vec2(10, 667)}) {
+    for (const engine::Vec2 p :
+         {engine::Vec2(3, 3), engine::Vec2(747, 1330), engine::Vec2(375, 1300), engine::Vec2(10, 667)}) {
         engine().tap(p.x, p.y);
     }
     EXPECT_EQ(touchesBelow(), 0);

@@ -170,13 +170,13 @@ TEST_P(StartTest, NeedsTwoOccupiedSeatsAndStoresTheChoices) {
     EXPECT_EQ(GameData::getInstance()->getFlyNumber(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, StartTest,
-    ::testing::Values(StartCase{"LoneHuman", {H, E, E, E}, false}, StartCase{"LoneHumanLastSeat", {E, E, E, H}, false},
-                      StartCase{"HumanAndComputer", {H, C, E, E}, true},
-                      StartCase{"OneHumanTwoComputers", {C, H, C, E}, true},
-                      StartCase{"FourHumans", {H, H, H, H}, true}),
-    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Start, StartTest,
+                         ::testing::Values(StartCase{"LoneHuman", {H, E, E, E}, false},
+                                           StartCase{"LoneHumanLastSeat", {E, E, E, H}, false},
+                                           StartCase{"HumanAndComputer", {H, C, E, E}, true},
+                                           StartCase{"OneHumanTwoComputers", {C, H, C, E}, true},
+                                           StartCase{"FourHumans", {H, H, H, H}, true}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingLayerTest, SeatMadeEmptyThenStartOnlyPlaysTheAlert) {
     setSeats(H, C, E, E);
@@ -316,8 +316,8 @@ TEST_F(SettingLayerTest, SwallowsTouchesOutsideItsButtons) {
     EXPECT_EQ(touchesBelow(), 1);
     SettingLayer* layer = open();
     ASSERT_TRUE(layer);
-    engine().tap(10, 10);      // on the dim layer
-    engine().tap(375, 1300);   // above the panel
+    engine().tap(10, 10);     // on the dim layer
+    engine().tap(375, 1300);  // above the panel
     EXPECT_EQ(touchesBelow(), 1);
     EXPECT_TRUE(sounds().empty());
     layer->removeFromParent();

@@ -52,8 +52,8 @@ protected:
     static RefPtr<Sprite> frame(const char* name) { return Sprite::createWithSpriteFrameName(name); }
     // A switch from the plain pictures at (100, 200): its rectangle spans 100..190 by 200..240.
     RefPtr<SwitchButton> addSwitch() {
-        RefPtr<SwitchButton> s = SwitchButton::create(frame("switch_btn_bg.png"), frame("btn_on.png"), frame("btn_off.png"),
-                                                      [this](engine::Ref* sender) {
+        RefPtr<SwitchButton> s = SwitchButton::create(frame("switch_btn_bg.png"), frame("btn_on.png"),
+                                                      frame("btn_off.png"), [this](engine::Ref* sender) {
                                                           ++calls_;
                                                           sender_ = sender;
                                                       });
@@ -174,17 +174,14 @@ TEST_F(SettingWidgetsTest, RowLaysOutItsPartsOnTheBar) {
 
 TEST_F(SettingWidgetsTest, LampsLightExactlyWhileTheSwitchIsOn) {
     std::vector<engine::Ref*> senders;
-    RefPtr<SettingItem> row = SettingItem::create(frame("str_music.png"), [&](engine::Ref* r) { senders.push_back(r); });
+    RefPtr<SettingItem> row =
+        SettingItem::create(frame("str_music.png"), [&](engine::Ref* r) { senders.push_back(r); });
     row->setPosition(300, 600);
     scene()->addChild(row);
     // The switch's rectangle in the scene: the bar is centred on (300, 600), so its corner is
     // (100, 550); the switch stands at (240, 45) of the bar: 340..440 by 595..635.
-    auto lampsLit = [&] {
-        return row->getLampLights()[0]->isVisible() && row->getLampLights()[1]->isVisible();
-    };
-    auto lampsDark = [&] {
-        return !row->getLampLights()[0]->isVisible() && !row->getLampLights()[1]->isVisible();
-    };
+    auto lampsLit = [&] { return row->getLampLights()[0]->isVisible() && row->getLampLights()[1]->isVisible(); };
+    auto lampsDark = [&] { return !row->getLampLights()[0]->isVisible() && !row->getLampLights()[1]->isVisible(); };
     EXPECT_TRUE(row->isOn());
     for (bool expectOn : {false, true, false}) {
         engine().tap(390, 615);

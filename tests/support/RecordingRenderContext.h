@@ -13,11 +13,11 @@ public:
     struct Call {
         enum class Kind { Texture, Fill } kind;
         const engine::Texture* texture = nullptr;  // Texture calls only
-        engine::Rect source;                        // Texture calls only
+        engine::Rect source;                       // Texture calls only
         bool sourceRotated = false;
-        engine::Rect rect;                          // dest (Texture) or filled rect (Fill), node space
+        engine::Rect rect;  // dest (Texture) or filled rect (Fill), node space
         engine::AffineTransform nodeToWorld;
-        engine::Color4B color;                      // tint + opacity (Texture) or fill colour
+        engine::Color4B color;  // tint + opacity (Texture) or fill colour
         // The drawn rectangle's box in world space.
         engine::Rect worldBox() const { return nodeToWorld.apply(rect); }
     };
@@ -27,8 +27,8 @@ public:
         calls.clear();
     }
     void drawTexture(const engine::Texture& texture, const engine::Rect& source, bool sourceRotated,
-                     const engine::Rect& dest, const engine::AffineTransform& nodeToWorld,
-                     const engine::Color3B& tint, uint8_t opacity) override {
+                     const engine::Rect& dest, const engine::AffineTransform& nodeToWorld, const engine::Color3B& tint,
+                     uint8_t opacity) override {
         calls.push_back(Call{Call::Kind::Texture, &texture, source, sourceRotated, dest, nodeToWorld,
                              engine::Color4B(tint, opacity)});
     }

@@ -67,7 +67,8 @@ public:
 
     // Writes "<stem>.png" and "<stem>.plist" (stem may hold directories, e.g. "res/game") and
     // returns each frame's rectangle in picture pixels (origin top left).
-    std::map<std::string, engine::Rect> writeAtlas(const std::string& stem, const std::vector<TestFrame>& frames) const {
+    std::map<std::string, engine::Rect> writeAtlas(const std::string& stem,
+                                                   const std::vector<TestFrame>& frames) const {
         std::filesystem::create_directories(std::filesystem::path(path(stem)).parent_path());
         int width = 1, height = 1;
         for (const auto& f : frames) {
@@ -84,7 +85,8 @@ public:
             SDL_Color c = frameColor(static_cast<int>(i));
             SDL_Rect r{x, 1, f.width, f.height};
             SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-            rects[f.name] = engine::Rect(static_cast<float>(x), 1, static_cast<float>(f.width), static_cast<float>(f.height));
+            rects[f.name] =
+                engine::Rect(static_cast<float>(x), 1, static_cast<float>(f.width), static_cast<float>(f.height));
             frameDict[f.name] = engine::PlistDict{{"x", x}, {"y", 1}, {"width", f.width}, {"height", f.height}};
             x += f.width + 1;
         }

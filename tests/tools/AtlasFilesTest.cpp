@@ -96,7 +96,9 @@ TEST_P(AtlasFileTest, EveryFrameHoldsAPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAtlases, AtlasFileTest, ::testing::ValuesIn(resgen::kAtlases),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                             return std::string(info.param);
+                         });
 
 // Reads every atlas once for the checks across atlases.
 std::map<std::string, AtlasFile> readAllAtlases() {
@@ -163,7 +165,8 @@ TEST(ScreenPictures, LanguageVariantsOfACaptionedPictureDiffer) {
         const std::string zhAtlas(e.atlas), enAtlas(e.enAtlas);
         const auto zh = atlases.at(zhAtlas).frames.find(std::string(e.name));
         const auto en = atlases.at(enAtlas).frames.find(resgen::englishName(e.name));
-        if (zh == atlases.at(zhAtlas).frames.end() || en == atlases.at(enAtlas).frames.end()) continue;  // reported above
+        if (zh == atlases.at(zhAtlas).frames.end() || en == atlases.at(enAtlas).frames.end())
+            continue;  // reported above
         cairo_surface_t* zt = textures.at(zhAtlas).get();
         cairo_surface_t* et = textures.at(enAtlas).get();
         ASSERT_TRUE(zt && et);
@@ -173,7 +176,8 @@ TEST(ScreenPictures, LanguageVariantsOfACaptionedPictureDiffer) {
             for (int x = 0; x < w; ++x) {
                 const restest::Rgba a = restest::pixelAt(zt, zh->second.x + x, zh->second.y + y);
                 const restest::Rgba b = restest::pixelAt(et, en->second.x + x, en->second.y + y);
-                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) > 40) ++differing;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) > 40)
+                    ++differing;
             }
         }
         ++compared;
@@ -222,7 +226,8 @@ TEST(AtlasSheet, EveryFrameCutByItsRectangleHasItsGivenSize) {
     std::vector<Cut> cuts;
     std::map<std::string, restest::Surface> textures;
     for (const auto& [atlas, file] : atlases) {
-        auto& tex = textures.emplace(atlas, restest::loadPng(restest::resourcePath("res/" + file.textureFileName))).first->second;
+        auto& tex = textures.emplace(atlas, restest::loadPng(restest::resourcePath("res/" + file.textureFileName)))
+                        .first->second;
         ASSERT_TRUE(tex) << atlas;
         for (const auto& [name, r] : file.frames) {
             if (x + r.width + 8 > sheetW) {
@@ -242,7 +247,8 @@ TEST(AtlasSheet, EveryFrameCutByItsRectangleHasItsGivenSize) {
     cairo_paint(cr);
     for (const Cut& c : cuts) {
         // Cut the frame into a surface of its own, then check and place it.
-        cairo_surface_t* frame = cairo_surface_create_for_rectangle(c.texture, c.rect->x, c.rect->y, c.rect->width, c.rect->height);
+        cairo_surface_t* frame =
+            cairo_surface_create_for_rectangle(c.texture, c.rect->x, c.rect->y, c.rect->width, c.rect->height);
         cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.rect->width, c.rect->height);
         cairo_t* fc = cairo_create(copy);
         cairo_set_source_surface(fc, frame, 0, 0);

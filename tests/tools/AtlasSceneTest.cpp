@@ -46,7 +46,8 @@ TEST_F(AtlasSceneTest, EveryFrameOfEveryAtlasShowsInOneSceneAtItsGivenSize) {
     for (std::string_view atlas : resgen::kAtlases) {
         const auto file = restest::readAtlas(atlas);
         ASSERT_TRUE(file) << atlas;
-        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(restest::resourcePath(resgen::atlasPlistPath(atlas))))
+        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+            restest::resourcePath(resgen::atlasPlistPath(atlas))))
             << atlas;
         frameCount += file->frames.size();
         for (const auto& [name, rect] : file->frames) {

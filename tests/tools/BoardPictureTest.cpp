@@ -78,8 +78,8 @@ TEST_F(BoardPictureTest, EveryPlaceIsItsColourCentredOnItsPoint) {
         const int ix = static_cast<int>(std::floor(px)), iy = static_cast<int>(std::floor(py));
         ASSERT_TRUE(ix >= 0 && iy >= 0 && ix < rect_.width && iy < rect_.height) << "id " << id;
         const restest::Rgba c = at(ix, iy);
-        EXPECT_TRUE(sameColor(c, hex, 3)) << "id " << id << " at (" << px << ", " << py << ") is (" << c.r << ", " << c.g
-                                          << ", " << c.b << ", " << c.a << ")";
+        EXPECT_TRUE(sameColor(c, hex, 3)) << "id " << id << " at (" << px << ", " << py << ") is (" << c.r << ", "
+                                          << c.g << ", " << c.b << ", " << c.a << ")";
         // The plain colour spreads equally to both sides, so the place's centre is the point.
         const int left = reach(ix, iy, -1, 0, hex), right = reach(ix, iy, 1, 0, hex);
         const int up = reach(ix, iy, 0, -1, hex), down = reach(ix, iy, 0, 1, hex);

@@ -29,7 +29,7 @@ std::vector<resgen::AtlasFrame> framesOfSizes(const std::vector<std::pair<int, i
 }
 
 TEST(AtlasPacker, PlacesFramesApartInsideTheTexture) {
-    const std::vector<std::pair<int, int>> sizes = {{720, 720}, {104, 104}, {52, 52}, {52, 52}, {300, 40},
+    const std::vector<std::pair<int, int>> sizes = {{720, 720}, {104, 104}, {52, 52},  {52, 52}, {300, 40},
                                                     {1, 1},     {96, 96},   {500, 90}, {33, 77}, {240, 240}};
     const resgen::PackedAtlas atlas = resgen::packAtlas(framesOfSizes(sizes));
     ASSERT_EQ(atlas.frames.size(), sizes.size());

@@ -101,7 +101,8 @@ TEST_P(SoundFileTest, IsARealFileOfItsFormatAndFittingLength) {
         EXPECT_LE(seconds, longest);
         // Not silence: some sample is loud.
         int peak = 0;
-        for (std::size_t i = 44; i + 1 < b.size(); i += 2) peak = std::max(peak, std::abs(static_cast<int16_t>(le16(b, i))));
+        for (std::size_t i = 44; i + 1 < b.size(); i += 2)
+            peak = std::max(peak, std::abs(static_cast<int16_t>(le16(b, i))));
         EXPECT_GT(peak, 8000);
     }
 }
@@ -126,7 +127,8 @@ TEST(BackgroundTune, EndJoinsItsStartSmoothly) {
     double largestStep = 0;
     for (std::size_t i = 1; i < frames; ++i) {
         for (int c = 0; c < 2; ++c) {
-            largestStep = std::max(largestStep, std::fabs(static_cast<double>(pcm->samples[i * 2 + c]) - pcm->samples[(i - 1) * 2 + c]));
+            largestStep = std::max(
+                largestStep, std::fabs(static_cast<double>(pcm->samples[i * 2 + c]) - pcm->samples[(i - 1) * 2 + c]));
         }
     }
     for (int c = 0; c < 2; ++c) {

@@ -67,8 +67,9 @@ TEST(Font, GameFontDrawsTheSplashNotice) {
     FT_Face face = nullptr;
     const std::string path = restest::resourcePath(resgen::kFontPath);
     ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0) << path << " is not a font";
-    const char32_t notice[] = U"健康游戏忠告抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。"
-                              U"适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
+    const char32_t notice[] =
+        U"健康游戏忠告抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。"
+        U"适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
     for (const char32_t* p = notice; *p; ++p) {
         EXPECT_NE(FT_Get_Char_Index(face, *p), 0u) << "no glyph for U+" << std::hex << static_cast<uint32_t>(*p);
     }

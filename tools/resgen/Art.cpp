@@ -72,14 +72,20 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
 std::vector<Part> airlinerParts() {
     return {
         {Tone::Wing,
-         [](cairo_t* cr) { mirrored(cr, {{0.10, -0.24}, {0.98, 0.16}, {0.98, 0.36}, {0.12, 0.24}}); }},
-        {Tone::Dark, [](cairo_t* cr) {
+         [](cairo_t* cr) {
+             mirrored(cr, {{0.10, -0.24}, {0.98, 0.16}, {0.98, 0.36}, {0.12, 0.24}});
+         }},
+        {Tone::Dark,
+         [](cairo_t* cr) {
              ellipse(cr, 0.52, -0.02, 0.11, 0.19);
              ellipse(cr, -0.52, -0.02, 0.11, 0.19);
          }},
         {Tone::Wing,
-         [](cairo_t* cr) { mirrored(cr, {{0.08, 0.54}, {0.50, 0.76}, {0.50, 0.92}, {0.08, 0.84}}); }},
-        {Tone::Body, [](cairo_t* cr) {
+         [](cairo_t* cr) {
+             mirrored(cr, {{0.08, 0.54}, {0.50, 0.76}, {0.50, 0.92}, {0.08, 0.84}});
+         }},
+        {Tone::Body,
+         [](cairo_t* cr) {
              cairo_new_sub_path(cr);
              cairo_arc(cr, 0, -0.76, 0.2, M_PI, 2 * M_PI);
              cairo_line_to(cr, 0.2, 0.58);
@@ -96,7 +102,8 @@ std::vector<Part> propellerParts() {
     return {
         {Tone::Wing, [](cairo_t* cr) { roundedRect(cr, -0.98, -0.34, 1.96, 0.34, 0.14); }},
         {Tone::Wing, [](cairo_t* cr) { roundedRect(cr, -0.44, 0.60, 0.88, 0.20, 0.08); }},
-        {Tone::Body, [](cairo_t* cr) {
+        {Tone::Body,
+         [](cairo_t* cr) {
              cairo_new_sub_path(cr);
              cairo_move_to(cr, -0.22, -0.62);
              cairo_curve_to(cr, -0.22, -0.84, 0.22, -0.84, 0.22, -0.62);
@@ -105,7 +112,8 @@ std::vector<Part> propellerParts() {
              cairo_curve_to(cr, -0.12, 0.6, -0.22, -0.1, -0.22, -0.62);
              cairo_close_path(cr);
          }},
-        {Tone::Light, [](cairo_t* cr) {
+        {Tone::Light,
+         [](cairo_t* cr) {
              circlePath(cr, 0.70, -0.17, 0.10);
              circlePath(cr, -0.70, -0.17, 0.10);
          }},
@@ -118,37 +126,43 @@ std::vector<Part> propellerParts() {
 std::vector<Part> deltaParts() {
     return {
         {Tone::Wing,
-         [](cairo_t* cr) { mirrored(cr, {{0.10, -0.34}, {0.92, 0.56}, {0.88, 0.70}, {0.12, 0.64}}); }},
+         [](cairo_t* cr) {
+             mirrored(cr, {{0.10, -0.34}, {0.92, 0.56}, {0.88, 0.70}, {0.12, 0.64}});
+         }},
         {Tone::Wing,
-         [](cairo_t* cr) { mirrored(cr, {{0.10, -0.60}, {0.36, -0.40}, {0.34, -0.34}, {0.10, -0.42}}); }},
+         [](cairo_t* cr) {
+             mirrored(cr, {{0.10, -0.60}, {0.36, -0.40}, {0.34, -0.34}, {0.10, -0.42}});
+         }},
         {Tone::Flame, [](cairo_t* cr) { ellipse(cr, 0, 0.93, 0.08, 0.09); }},
-        {Tone::Body, [](cairo_t* cr) {
-             polygon(cr, {{0, -1.0},
-                          {0.12, -0.62},
-                          {0.15, 0.74},
-                          {0.10, 0.88},
-                          {-0.10, 0.88},
-                          {-0.15, 0.74},
-                          {-0.12, -0.62}});
+        {Tone::Body,
+         [](cairo_t* cr) {
+             polygon(
+                 cr,
+                 {{0, -1.0}, {0.12, -0.62}, {0.15, 0.74}, {0.10, 0.88}, {-0.10, 0.88}, {-0.15, 0.74}, {-0.12, -0.62}});
          }},
         {Tone::Dark,
-         [](cairo_t* cr) { mirrored(cr, {{0.17, 0.48}, {0.24, 0.52}, {0.24, 0.90}, {0.17, 0.84}}); }},
+         [](cairo_t* cr) {
+             mirrored(cr, {{0.17, 0.48}, {0.24, 0.52}, {0.24, 0.90}, {0.17, 0.84}});
+         }},
         {Tone::Glass, [](cairo_t* cr) { ellipse(cr, 0, -0.55, 0.065, 0.17); }},
     };
 }
 
 std::vector<Part> toyParts() {
     return {
-        {Tone::Wing, [](cairo_t* cr) {
+        {Tone::Wing,
+         [](cairo_t* cr) {
              ellipse(cr, 0.56, 0.0, 0.43, 0.21);
              ellipse(cr, -0.56, 0.0, 0.43, 0.21);
          }},
-        {Tone::Wing, [](cairo_t* cr) {
+        {Tone::Wing,
+         [](cairo_t* cr) {
              ellipse(cr, 0.26, 0.70, 0.22, 0.12);
              ellipse(cr, -0.26, 0.70, 0.22, 0.12);
          }},
         {Tone::Body, [](cairo_t* cr) { ellipse(cr, 0, 0.04, 0.36, 0.74); }},
-        {Tone::Light, [](cairo_t* cr) {
+        {Tone::Light,
+         [](cairo_t* cr) {
              cairo_new_sub_path(cr);
              cairo_move_to(cr, -0.33, 0.28);
              cairo_curve_to(cr, -0.1, 0.34, 0.1, 0.34, 0.33, 0.28);
@@ -567,8 +581,7 @@ TextStyle inkStyle(double size) {
     return s;
 }
 
-void drawCaption(cairo_t* cr, std::string_view text, double cx, double cy, double maxW, double maxH,
-                 TextStyle style) {
+void drawCaption(cairo_t* cr, std::string_view text, double cx, double cy, double maxW, double maxH, TextStyle style) {
     style.size = fitTextSize(cr, text, style.size, maxW, maxH);
     drawTextCentered(cr, text, cx, cy, style);
 }

@@ -54,8 +54,7 @@ TextStyle buttonStyle(double size);
 TextStyle inkStyle(double size);
 
 // Draws a caption centred in a box, shrinking it to fit.
-void drawCaption(cairo_t* cr, std::string_view text, double cx, double cy, double maxW, double maxH,
-                 TextStyle style);
+void drawCaption(cairo_t* cr, std::string_view text, double cx, double cy, double maxW, double maxH, TextStyle style);
 
 // A title whose characters take the four side colours in turn, centred at (cx, cy).
 void drawColourfulTitle(cairo_t* cr, std::string_view text, double cx, double cy, double size, double maxW);
@@ -66,8 +65,6 @@ Image roundButtonImage(int size, double r, Color base, Icon icon);
 Image roundGlowImage(int size, double r);
 
 // Picks the caption for a language.
-inline std::string_view pick(Lang lang, std::string_view zh, std::string_view en) {
-    return lang == Lang::Zh ? zh : en;
-}
+inline std::string_view pick(Lang lang, std::string_view zh, std::string_view en) { return lang == Lang::Zh ? zh : en; }
 
 }  // namespace resgen

@@ -81,12 +81,10 @@ Image composeAtlas(const PackedAtlas& atlas) {
 std::string atlasPlistText(const PackedAtlas& atlas, std::string_view textureFileName) {
     PlistMap frames;
     for (const AtlasFrame& f : atlas.frames) {
-        frames[f.name] = PlistMap{
-            {"x", f.x}, {"y", f.y}, {"width", f.image.width()}, {"height", f.image.height()}};
+        frames[f.name] = PlistMap{{"x", f.x}, {"y", f.y}, {"width", f.image.width()}, {"height", f.image.height()}};
     }
-    PlistMap metadata{{"textureFileName", std::string(textureFileName)},
-                      {"width", atlas.width},
-                      {"height", atlas.height}};
+    PlistMap metadata{
+        {"textureFileName", std::string(textureFileName)}, {"width", atlas.width}, {"height", atlas.height}};
     return writePlistText(PlistMap{{"frames", std::move(frames)}, {"metadata", std::move(metadata)}});
 }
 

@@ -24,7 +24,9 @@ Image::Image(int width, int height) : width_(width), height_(height) {
 }
 
 Image::Image(Image&& o) noexcept
-    : width_(o.width_), height_(o.height_), surface_(std::exchange(o.surface_, nullptr)),
+    : width_(o.width_),
+      height_(o.height_),
+      surface_(std::exchange(o.surface_, nullptr)),
       cr_(std::exchange(o.cr_, nullptr)) {}
 
 Image& Image::operator=(Image&& o) noexcept {
@@ -346,8 +348,7 @@ void drawTextAt(cairo_t* cr, std::string_view text, double x, double baseline, c
         const double top = baseline + box.y;
         pattern = cairo_pattern_create_linear(0, top, 0, top + box.h);
         cairo_pattern_add_color_stop_rgba(pattern, 0, s.fill.r, s.fill.g, s.fill.b, s.fill.a);
-        cairo_pattern_add_color_stop_rgba(pattern, 1, s.fillBottom.r, s.fillBottom.g, s.fillBottom.b,
-                                          s.fillBottom.a);
+        cairo_pattern_add_color_stop_rgba(pattern, 1, s.fillBottom.r, s.fillBottom.g, s.fillBottom.b, s.fillBottom.a);
         cairo_set_source(cr, pattern);
     } else {
         setColor(cr, s.fill);
@@ -379,8 +380,8 @@ std::vector<std::string> wrapText(cairo_t* cr, std::string_view text, double siz
     std::vector<std::string> lines;
     // Chinese punctuation that must not begin a line.
     auto noBreakBefore = [](char32_t cp) {
-        return cp == U'，' || cp == U'。' || cp == U'！' || cp == U'？' || cp == U'；' || cp == U'：' ||
-               cp == U'、' || cp == U'）' || cp == U'”';
+        return cp == U'，' || cp == U'。' || cp == U'！' || cp == U'？' || cp == U'；' || cp == U'：' || cp == U'、' ||
+               cp == U'）' || cp == U'”';
     };
     std::size_t paraStart = 0;
     while (paraStart <= text.size()) {

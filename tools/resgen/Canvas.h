@@ -84,14 +84,14 @@ public:
 
 // How a piece of text is painted.
 struct TextStyle {
-    double size = 40;           // font size in pixels
-    Color fill = kWhite;        // glyph colour (top colour when fillBottom is set)
-    Color fillBottom = kNone;   // when not transparent: vertical gradient from fill to this
-    Color outline = kNone;      // outer outline colour
-    double outlineWidth = 0;    // outline stroke width in pixels
-    Color shadow = kNone;       // drop shadow colour
-    double shadowDy = 0;        // shadow offset downwards in pixels
-    double weight = 0.03;       // extra boldness: a stroke of fill colour, as a fraction of size
+    double size = 40;          // font size in pixels
+    Color fill = kWhite;       // glyph colour (top colour when fillBottom is set)
+    Color fillBottom = kNone;  // when not transparent: vertical gradient from fill to this
+    Color outline = kNone;     // outer outline colour
+    double outlineWidth = 0;   // outline stroke width in pixels
+    Color shadow = kNone;      // drop shadow colour
+    double shadowDy = 0;       // shadow offset downwards in pixels
+    double weight = 0.03;      // extra boldness: a stroke of fill colour, as a fraction of size
 };
 
 // Ink box of text laid out from the origin on the baseline.

@@ -21,7 +21,8 @@ namespace {
 
 // A fluffy cloud: overlapping circles with a soft shaded base.
 void drawCloud(cairo_t* cr, double cx, double cy, double scale, double alpha) {
-    static const double kPuffs[][3] = {{-70, 10, 38}, {-30, -18, 48}, {20, -28, 55}, {68, -4, 40}, {35, 16, 38}, {-20, 18, 36}};
+    static const double kPuffs[][3] = {{-70, 10, 38}, {-30, -18, 48}, {20, -28, 55},
+                                       {68, -4, 40},  {35, 16, 38},   {-20, 18, 36}};
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, scale, scale);

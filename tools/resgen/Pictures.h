@@ -32,8 +32,8 @@ private:
 
 // One function per group fills the registry.
 void addMenuPictures(PictureRegistry& r);
-void addGamePictures(PictureRegistry& r);   // buttons, title, die, planes, explosion, labels
-void addBoardPicture(PictureRegistry& r);   // game_grid.png
+void addGamePictures(PictureRegistry& r);  // buttons, title, die, planes, explosion, labels
+void addBoardPicture(PictureRegistry& r);  // game_grid.png
 void addPromptPictures(PictureRegistry& r);
 void addPausePictures(PictureRegistry& r);
 void addSetupPictures(PictureRegistry& r);  // setup screen and the on/off setting row

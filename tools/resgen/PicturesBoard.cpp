@@ -173,7 +173,8 @@ Image paintBoard() {
     // Centre: four triangles pointing down the home columns, and a star.
     const Pt mid{kSize / 2, kSize / 2};
     const double q = 50;
-    const Pt corners[4] = {{mid.x - q, mid.y + q}, {mid.x - q, mid.y - q}, {mid.x + q, mid.y - q}, {mid.x + q, mid.y + q}};
+    const Pt corners[4] = {
+        {mid.x - q, mid.y + q}, {mid.x - q, mid.y - q}, {mid.x + q, mid.y - q}, {mid.x + q, mid.y + q}};
     // Green's column runs below the centre, red's to the left, yellow's above, blue's to the right.
     const int sideCorner[4][2] = {{0, 3}, {1, 0}, {2, 1}, {3, 2}};
     for (int c = 0; c < kColorCount; ++c) {

@@ -26,7 +26,8 @@ const PageText kPages[4] = {
      "Take off",
      {"轮到你时，点击骰子。", "掷出起飞点数（开局前选定），一架飞机就从机库飞到起飞点。",
       "四架飞机最先全部到达终点的一方获胜！"},
-     {"Tap the die on your turn.", "Roll a take-off number (chosen before the game) to move a plane from its hangar to the launch pad.",
+     {"Tap the die on your turn.",
+      "Roll a take-off number (chosen before the game) to move a plane from its hangar to the launch pad.",
       "Bring all four planes home first to win!"}},
     {"跳跃与飞行",
      "Jump and fly",
@@ -39,7 +40,8 @@ const PageText kPages[4] = {
      {"停在对手飞机的格子上，就把它们撞回机库。", "对手两架飞机叠在一格会挡住去路：走到那里就要往回退。",
       "自己的飞机可以停在同一格。"},
      {"Land on rival planes to send them back to their hangar.",
-      "Two rival planes on one square block the way: walk up to them and turn back.", "Your own planes may share a square."}},
+      "Two rival planes on one square block the way: walk up to them and turn back.",
+      "Your own planes may share a square."}},
     {"回家",
      "Home",
      {"绕场一圈后，飞机转入自己颜色的航道。", "要正好走到终点，多出的点数要往回退。", "掷出6点可以再掷一次！"},
@@ -157,7 +159,8 @@ void artTakeOff(cairo_t* cr) {
     setColor(cr, rgb(0xA86A00));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    for (int k = 0; k < 4; ++k) planeAt(cr, 470 + 52 * std::cos(k * M_PI / 2 + 0.8), 370 + 40 * std::sin(k * M_PI / 2 + 0.8), 34, 0, 0);
+    for (int k = 0; k < 4; ++k)
+        planeAt(cr, 470 + 52 * std::cos(k * M_PI / 2 + 0.8), 370 + 40 * std::sin(k * M_PI / 2 + 0.8), 34, 0, 0);
 }
 
 void artJump(cairo_t* cr) {
@@ -235,8 +238,8 @@ void artHome(cairo_t* cr) {
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     cairo_restore(cr);
-    curvedArrow(cr, 290 + 66 * std::cos(-M_PI * 0.22), 165 + 66 * std::sin(-M_PI * 0.22), 290 + 66 * std::cos(-M_PI * 0.1),
-                165 + 66 * std::sin(-M_PI * 0.1), 0.0, rgb(kButtonAltHex));
+    curvedArrow(cr, 290 + 66 * std::cos(-M_PI * 0.22), 165 + 66 * std::sin(-M_PI * 0.22),
+                290 + 66 * std::cos(-M_PI * 0.1), 165 + 66 * std::sin(-M_PI * 0.1), 0.0, rgb(kButtonAltHex));
 }
 
 Image paintPage(int index, Lang lang) {

@@ -132,7 +132,8 @@ void drawGame(Composer& c, bool pressedHelp = false) {
     auto plane = [&](int color, int id, double dx = 0, double dy = 0, bool arrived = false) {
         const BoardPoint p = map.at(id);
         const Frame pf = c.place("game_plane_" + std::to_string(color) + "_0.png", gridFrame, p.x + dx, p.y + dy);
-        if (arrived) c.place("icon_plane_check.png", pf, kPlaneFrameSize / 2.0, kPlaneFrameSize / 2.0 - 0.2 * kPlaneFrameSize);
+        if (arrived)
+            c.place("icon_plane_check.png", pf, kPlaneFrameSize / 2.0, kPlaneFrameSize / 2.0 - 0.2 * kPlaneFrameSize);
     };
     for (int col = 0; col < 4; ++col) {
         for (int k = 0; k < 4; ++k) {
@@ -140,8 +141,8 @@ void drawGame(Composer& c, bool pressedHelp = false) {
             plane(col, hangarPositionId(col, k), 0, 0, col == 2 && k == 0);
         }
     }
-    plane(0, 5);                  // green on its own colour
-    plane(1, 20, -5, 5);          // a red stack of two
+    plane(0, 5);          // green on its own colour
+    plane(1, 20, -5, 5);  // a red stack of two
     plane(1, 20, 5, 5);
     plane(3, homePositionId(3, 2));
     c.place("str_current.png", board, -0.47 * bw, -0.6 * bh, 0, 0.5);
@@ -228,7 +229,8 @@ void drawPrompt(Composer& c, bool gameOver) {
         const std::string t = text("incomplete_game", lang);
         std::vector<std::string> lines;
         std::size_t start = 0;
-        for (std::size_t nl; (nl = t.find('\n', start)) != std::string::npos; start = nl + 1) lines.push_back(t.substr(start, nl - start));
+        for (std::size_t nl; (nl = t.find('\n', start)) != std::string::npos; start = nl + 1)
+            lines.push_back(t.substr(start, nl - start));
         lines.push_back(t.substr(start));
         const double s = 60 * panel.scale;
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -311,10 +313,18 @@ bool writePreviews(const PictureRegistry& registry, const std::string& dir) {
     const Screen screens[] = {
         {"menu", drawMenu},
         {"setup", drawSetup},
-        {"resume_prompt", [](Composer& c) { drawSetup(c); drawPrompt(c, false); }},
+        {"resume_prompt",
+         [](Composer& c) {
+             drawSetup(c);
+             drawPrompt(c, false);
+         }},
         {"game", [](Composer& c) { drawGame(c, true); }},
         {"pause", drawPause},
-        {"game_over", [](Composer& c) { drawGame(c); drawPrompt(c, true); }},
+        {"game_over",
+         [](Composer& c) {
+             drawGame(c);
+             drawPrompt(c, true);
+         }},
         {"help_1", [](Composer& c) { drawHelp(c, 1); }},
         {"help_2", [](Composer& c) { drawHelp(c, 2); }},
         {"help_3", [](Composer& c) { drawHelp(c, 3); }},

@@ -33,15 +33,13 @@ enum class Screen : uint32_t {
     Help = 1u << 7,          // help screen over the game
     SettingRow = 1u << 8,    // on/off setting row widgets (no screen builds one yet)
 };
-inline constexpr uint32_t operator|(Screen a, Screen b) {
-    return static_cast<uint32_t>(a) | static_cast<uint32_t>(b);
-}
+inline constexpr uint32_t operator|(Screen a, Screen b) { return static_cast<uint32_t>(a) | static_cast<uint32_t>(b); }
 inline constexpr uint32_t operator|(uint32_t a, Screen b) { return a | static_cast<uint32_t>(b); }
 inline constexpr uint32_t bits(Screen s) { return static_cast<uint32_t>(s); }
 
 inline constexpr std::array<Screen, 9> kScreens = {
-    Screen::MainMenu, Screen::Setup,  Screen::ResumePrompt, Screen::GameScreen, Screen::Board,
-    Screen::Pause,    Screen::GameOver, Screen::Help,       Screen::SettingRow,
+    Screen::MainMenu, Screen::Setup,    Screen::ResumePrompt, Screen::GameScreen, Screen::Board,
+    Screen::Pause,    Screen::GameOver, Screen::Help,         Screen::SettingRow,
 };
 
 // Atlases, by the base name of their files: res/<name>.plist and res/<name>.png.
@@ -66,8 +64,7 @@ inline std::vector<std::string_view> atlasesLoaded(Screen screen, Lang lang) {
         case Screen::Board:
         case Screen::Pause:
         case Screen::GameOver: return {"game", "prompt", "pause"};
-        case Screen::Help:
-            return {"game", "prompt", "pause", "help", lang == Lang::Zh ? "help_1" : "help_2"};
+        case Screen::Help: return {"game", "prompt", "pause", "help", lang == Lang::Zh ? "help_1" : "help_2"};
         case Screen::SettingRow: return {"setting"};
     }
     return {};
@@ -251,10 +248,8 @@ struct BackgroundEntry {
     Screen user;
 };
 inline constexpr BackgroundEntry kBackgrounds[] = {
-    {"res/bgs/menu_bg.png", Screen::MainMenu},
-    {"res/bgs/game_bg.png", Screen::GameScreen},
-    {"res/bgs/setting_bg.png", Screen::Setup},
-    {"res/bgs/pause_bg.png", Screen::Pause},
+    {"res/bgs/menu_bg.png", Screen::MainMenu}, {"res/bgs/game_bg.png", Screen::GameScreen},
+    {"res/bgs/setting_bg.png", Screen::Setup}, {"res/bgs/pause_bg.png", Screen::Pause},
     {"res/bgs/help_bg.png", Screen::Help},
 };
 
@@ -286,9 +281,8 @@ inline constexpr std::string_view textFile(Lang lang) {
     return lang == Lang::Zh ? "qbgameinfo_zh.plist" : "qbgameinfo_en.plist";
 }
 inline constexpr std::string_view kTextNames[] = {
-    "dice_once_more", "block_by_planes", "cannot_fly",     "congratulate",
-    "result_win",     "incomplete_game", "setting_role",   "setting_fly_num",
-    "setting_plane",  "least_one_player",
+    "dice_once_more",  "block_by_planes", "cannot_fly",      "congratulate",  "result_win",
+    "incomplete_game", "setting_role",    "setting_fly_num", "setting_plane", "least_one_player",
 };
 
 }  // namespace resgen

@@ -212,8 +212,8 @@ Pcm winSound() {
     struct N {
         double start, length, note;
     };
-    const N fanfare[] = {{0.0, 0.14, 72}, {0.15, 0.14, 76}, {0.30, 0.14, 79}, {0.45, 0.3, 84},
-                         {0.78, 0.14, 79}, {0.93, 1.2, 84}};
+    const N fanfare[] = {{0.0, 0.14, 72}, {0.15, 0.14, 76}, {0.30, 0.14, 79},
+                         {0.45, 0.3, 84}, {0.78, 0.14, 79}, {0.93, 1.2, 84}};
     for (const N& n : fanfare) {
         const double hz = midiToHz(n.note);
         m.add(n.start, n.length, [hz, n](double t) { return 0.5 * brass(t, hz, n.length); });
@@ -270,8 +270,8 @@ struct Stereo {
 };
 
 struct Chord {
-    int root;                 // bass note (MIDI)
-    std::vector<int> tones;   // chord tones for the pad and the arpeggio
+    int root;                // bass note (MIDI)
+    std::vector<int> tones;  // chord tones for the pad and the arpeggio
 };
 
 const Chord kProgression[kBars] = {
@@ -287,18 +287,14 @@ struct MelodyNote {
 };
 
 const MelodyNote kMelody[] = {
-    {0, 0, 1, 76},   {0, 1, 1, 79},   {0, 2, 0.5, 81}, {0, 2.5, 0.5, 79}, {0, 3, 1, 76},
-    {1, 0, 1, 74},   {1, 1, 1, 79},   {1, 2, 2, 83},
-    {2, 0, 1, 84},   {2, 1, 0.5, 83}, {2, 1.5, 0.5, 81}, {2, 2, 2, 76},
-    {3, 0, 1, 77},   {3, 1, 1, 81},   {3, 2, 0.5, 79}, {3, 2.5, 0.5, 77}, {3, 3, 1, 72},
-    {4, 0, 1, 76},   {4, 1, 1, 79},   {4, 2, 1, 84},   {4, 3, 1, 88},
-    {5, 0, 1.5, 86}, {5, 1.5, 0.5, 83}, {5, 2, 2, 79},
-    {6, 0, 1, 81},   {6, 1, 1, 84},   {6, 2, 1, 81},   {6, 3, 1, 77},
-    {7, 0, 3, 79},   {7, 3, 1, 74},
-    {8, 0, 1, 81},   {8, 1, 1, 84},   {8, 2, 1, 88},   {8, 3, 1, 84},
-    {9, 0, 1, 83},   {9, 1, 1, 79},   {9, 2, 2, 76},
-    {10, 0, 1, 77},  {10, 1, 1, 81},  {10, 2, 1, 84},  {10, 3, 1, 81},
-    {11, 0, 1, 79},  {11, 1, 1, 77},  {11, 2, 1, 74},  {11, 3, 1, 71},
+    {0, 0, 1, 76},  {0, 1, 1, 79},  {0, 2, 0.5, 81}, {0, 2.5, 0.5, 79}, {0, 3, 1, 76},     {1, 0, 1, 74},
+    {1, 1, 1, 79},  {1, 2, 2, 83},  {2, 0, 1, 84},   {2, 1, 0.5, 83},   {2, 1.5, 0.5, 81}, {2, 2, 2, 76},
+    {3, 0, 1, 77},  {3, 1, 1, 81},  {3, 2, 0.5, 79}, {3, 2.5, 0.5, 77}, {3, 3, 1, 72},     {4, 0, 1, 76},
+    {4, 1, 1, 79},  {4, 2, 1, 84},  {4, 3, 1, 88},   {5, 0, 1.5, 86},   {5, 1.5, 0.5, 83}, {5, 2, 2, 79},
+    {6, 0, 1, 81},  {6, 1, 1, 84},  {6, 2, 1, 81},   {6, 3, 1, 77},     {7, 0, 3, 79},     {7, 3, 1, 74},
+    {8, 0, 1, 81},  {8, 1, 1, 84},  {8, 2, 1, 88},   {8, 3, 1, 84},     {9, 0, 1, 83},     {9, 1, 1, 79},
+    {9, 2, 2, 76},  {10, 0, 1, 77}, {10, 1, 1, 81},  {10, 2, 1, 84},    {10, 3, 1, 81},    {11, 0, 1, 79},
+    {11, 1, 1, 77}, {11, 2, 1, 74}, {11, 3, 1, 71},
 };
 
 double lead(double t, double hz, double length) {
@@ -306,12 +302,14 @@ double lead(double t, double hz, double length) {
     const double r = t > length - 0.06 ? std::max(0.0, (length - t) / 0.06) : 1.0;
     const double vib = t > 0.15 ? 0.004 * std::sin(kTau * 5.2 * t) : 0.0;
     const double ph = kTau * hz * t * (1 + vib);
-    return a * r * (std::sin(ph) + 0.18 * std::sin(3 * ph) + 0.08 * std::sin(2 * ph)) * (0.8 + 0.2 * std::exp(-t / 0.2));
+    return a * r * (std::sin(ph) + 0.18 * std::sin(3 * ph) + 0.08 * std::sin(2 * ph)) *
+           (0.8 + 0.2 * std::exp(-t / 0.2));
 }
 
 double epiano(double t, double hz) {
     const double a = std::min(1.0, t / 0.003);
-    return a * std::exp(-t / 0.45) * (std::sin(kTau * hz * t) + 0.25 * std::sin(kTau * 2 * hz * t) * std::exp(-t / 0.15));
+    return a * std::exp(-t / 0.45) *
+           (std::sin(kTau * hz * t) + 0.25 * std::sin(kTau * 2 * hz * t) * std::exp(-t / 0.15));
 }
 
 double pluckBass(double t, double hz) {
@@ -349,15 +347,15 @@ Pcm backgroundTune() {
         for (int i = 0; i < 8; ++i) {
             const int idx = pattern[i] % static_cast<int>(tones.size());
             const double hz = midiToHz(tones[static_cast<std::size_t>(idx)] + 12);
-            mix.add(t0 + i * kBeat / 2, 0.8, -0.35, [hz, i](double t) { return (i % 2 == 0 ? 0.075 : 0.055) * epiano(t, hz); });
+            mix.add(t0 + i * kBeat / 2, 0.8, -0.35,
+                    [hz, i](double t) { return (i % 2 == 0 ? 0.075 : 0.055) * epiano(t, hz); });
         }
         // Drums: kick on 1 and 3, clap on 2 and 4, soft hats on the off-beats.
         for (int beat = 0; beat < 4; ++beat) {
             const double tb = t0 + beat * kBeat;
             if (beat % 2 == 0) {
-                mix.add(tb, 0.25, 0.0, [](double t) {
-                    return 0.42 * std::sin(glidePhase(t, 130, 48, 0.09)) * std::exp(-t / 0.09);
-                });
+                mix.add(tb, 0.25, 0.0,
+                        [](double t) { return 0.42 * std::sin(glidePhase(t, 130, 48, 0.09)) * std::exp(-t / 0.09); });
             } else {
                 BandPass bp(1500, 0.9);
                 Noise nz(static_cast<uint32_t>(1000 + b * 4 + beat));
@@ -456,7 +454,8 @@ std::optional<std::vector<uint8_t>> encodeMp3(const Pcm& pcm) {
     // Fill in the info frame reserved at the start of the stream.
     std::vector<uint8_t> tag(4096);
     const std::size_t tagSize = lame_get_lametag_frame(gf, tag.data(), tag.size());
-    if (tagSize > 0 && tagSize <= out.size()) std::copy(tag.begin(), tag.begin() + static_cast<long>(tagSize), out.begin());
+    if (tagSize > 0 && tagSize <= out.size())
+        std::copy(tag.begin(), tag.begin() + static_cast<long>(tagSize), out.begin());
     lame_close(gf);
     return out;
 }
@@ -503,7 +502,8 @@ std::optional<std::vector<uint8_t>> renderSoundFile(std::string_view path, Sound
     }
     if (format == SoundFormat::Wav) return encodeWav(*pcm);
     auto mp3 = encodeMp3(*pcm);
-    if (!mp3) std::fprintf(stderr, "resgen: MP3 encoding failed for %.*s\n", static_cast<int>(path.size()), path.data());
+    if (!mp3)
+        std::fprintf(stderr, "resgen: MP3 encoding failed for %.*s\n", static_cast<int>(path.size()), path.data());
     return mp3;
 }
 
