@@ -85,7 +85,7 @@ RefPtr<Sprite> makeRoundedBox(int w, int h, int radius, const Color4B& color) {
 // ---- HostDialog ----------------------------------------------------------------------------
 
 RefPtr<HostDialog> HostDialog::create(const HostDialogSpec& request, const std::string& fontFile) {
-    auto dialog = RefPtr<HostDialog>::adopt(new HostDialog());
+    auto dialog = makeRef<HostDialog>();
     return dialog->initWithSpec(request, fontFile) ? dialog : nullptr;
 }
 
@@ -201,7 +201,7 @@ void HostDialog::close() {
 // ---- HostOverlay ---------------------------------------------------------------------------
 
 RefPtr<HostOverlay> HostOverlay::create(const std::string& fontFile) {
-    auto overlay = RefPtr<HostOverlay>::adopt(new HostOverlay());
+    auto overlay = makeRef<HostOverlay>();
     return overlay->initWithFont(fontFile) ? overlay : nullptr;
 }
 

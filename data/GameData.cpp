@@ -44,7 +44,7 @@ bool validColor(int color) { return color >= 0 && color < kColorCount; }
 
 GameData* GameData::getInstance() {
     if (!gInstance) {
-        gInstance = engine::RefPtr<GameData>::adopt(new GameData());
+        gInstance = engine::makeRef<GameData>();
         gInstance->readData();
     }
     return gInstance.get();

@@ -23,6 +23,8 @@ class SettingsStore;
 }
 
 class GameData : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The singleton; the first call creates it with the built-in defaults and runs readData.
     static GameData* getInstance();

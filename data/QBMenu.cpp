@@ -9,7 +9,7 @@ using engine::RefPtr;
 RefPtr<QBMenu> QBMenu::create() { return createWithArray({}); }
 
 RefPtr<QBMenu> QBMenu::createWithArray(const std::vector<RefPtr<engine::MenuItem>>& items) {
-    auto menu = RefPtr<QBMenu>::adopt(new QBMenu());
+    auto menu = engine::makeRef<QBMenu>();
     return menu->initWithArray(items) ? menu : nullptr;
 }
 
@@ -44,7 +44,7 @@ bool QBMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (isInTouchLimit(touch)) return false;
     engine::MenuItem* item = getItemForTouch(touch);
     if (!item) return false;
-    selectedItem_ = item;
+    selectedItem_ = engine::share(item);
     state_ = State::TRACKING_TOUCH;
     item->selected();
     return true;

@@ -15,6 +15,8 @@
 #include "engine/Menu.h"
 
 class QBMenu : public engine::Menu {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static engine::RefPtr<QBMenu> create();
     // QBMenu::createWithItems(item1, item2, ...) with RefPtrs to items.

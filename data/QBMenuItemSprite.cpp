@@ -4,7 +4,7 @@
 
 engine::RefPtr<QBMenuItemSprite> QBMenuItemSprite::createWithSprite(const engine::RefPtr<engine::Node>& sprite,
                                                                     Callback callback) {
-    auto item = engine::RefPtr<QBMenuItemSprite>::adopt(new QBMenuItemSprite());
+    auto item = engine::makeRef<QBMenuItemSprite>();
     return item->initWithSprite(sprite, std::move(callback)) ? item : nullptr;
 }
 

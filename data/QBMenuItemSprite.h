@@ -10,6 +10,8 @@
 #include "engine/Node.h"
 
 class QBMenuItemSprite : public engine::MenuItemSprite {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static constexpr float kPressedScale = 1.1f;
 

@@ -36,7 +36,7 @@ std::optional<std::string> valueAsText(const engine::PlistValue& v) {
 
 QBTextManager* QBTextManager::getInstance() {
     if (!gInstance) {
-        gInstance = engine::RefPtr<QBTextManager>::adopt(new QBTextManager());
+        gInstance = engine::makeRef<QBTextManager>();
         gInstance->loadQBStringData();
     }
     return gInstance.get();

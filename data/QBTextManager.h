@@ -18,6 +18,8 @@
 #include "engine/Ref.h"
 
 class QBTextManager : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The singleton; the first call creates it and loads the text file (loadQBStringData).
     static QBTextManager* getInstance();

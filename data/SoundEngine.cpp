@@ -9,7 +9,7 @@ engine::RefPtr<SoundEngine> gInstance;
 }  // namespace
 
 SoundEngine* SoundEngine::getInstance() {
-    if (!gInstance) gInstance = engine::RefPtr<SoundEngine>::adopt(new SoundEngine());
+    if (!gInstance) gInstance = engine::makeRef<SoundEngine>();
     return gInstance.get();
 }
 

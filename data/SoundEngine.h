@@ -12,6 +12,8 @@
 #include "engine/Ref.h"
 
 class SoundEngine : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The singleton; the first call creates it and stops the background music and all effects.
     static SoundEngine* getInstance();

@@ -58,9 +58,7 @@ double ActionInstant::step(double dt) {
 
 // ---- Moves, turns, scales, waits -----------------------------------------------------------
 
-RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& position) {
-    return RefPtr<MoveTo>::adopt(new MoveTo(duration, position));
-}
+RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& position) { return makeRef<MoveTo>(duration, position); }
 RefPtr<Action> MoveTo::clone() const { return create(duration_, end_); }
 RefPtr<Action> MoveTo::reverse() const {
     logLine("MoveTo: has no reverse");
@@ -75,9 +73,7 @@ void MoveTo::update(float t) {
     target_->setPosition(t == 1.0f ? end_ : start_ + (end_ - start_) * t);
 }
 
-RefPtr<MoveBy> MoveBy::create(float duration, const Vec2& delta) {
-    return RefPtr<MoveBy>::adopt(new MoveBy(duration, delta));
-}
+RefPtr<MoveBy> MoveBy::create(float duration, const Vec2& delta) { return makeRef<MoveBy>(duration, delta); }
 RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
 RefPtr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
 void MoveBy::startWithTarget(Node* target) {
@@ -88,9 +84,7 @@ void MoveBy::update(float t) {
     if (target_) target_->setPosition(start_ + delta_ * t);
 }
 
-RefPtr<RotateTo> RotateTo::create(float duration, float degrees) {
-    return RefPtr<RotateTo>::adopt(new RotateTo(duration, degrees));
-}
+RefPtr<RotateTo> RotateTo::create(float duration, float degrees) { return makeRef<RotateTo>(duration, degrees); }
 RefPtr<Action> RotateTo::clone() const { return create(duration_, end_); }
 RefPtr<Action> RotateTo::reverse() const {
     logLine("RotateTo: has no reverse");
@@ -108,9 +102,7 @@ void RotateTo::update(float t) {
     target_->setRotation(t == 1.0f ? end_ : start_ + diff_ * t);
 }
 
-RefPtr<RotateBy> RotateBy::create(float duration, float degrees) {
-    return RefPtr<RotateBy>::adopt(new RotateBy(duration, degrees));
-}
+RefPtr<RotateBy> RotateBy::create(float duration, float degrees) { return makeRef<RotateBy>(duration, degrees); }
 RefPtr<Action> RotateBy::clone() const { return create(duration_, delta_); }
 RefPtr<Action> RotateBy::reverse() const { return create(duration_, -delta_); }
 void RotateBy::startWithTarget(Node* target) {
@@ -123,7 +115,7 @@ void RotateBy::update(float t) {
 
 RefPtr<ScaleTo> ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 RefPtr<ScaleTo> ScaleTo::create(float duration, float scaleX, float scaleY) {
-    return RefPtr<ScaleTo>::adopt(new ScaleTo(duration, scaleX, scaleY));
+    return makeRef<ScaleTo>(duration, scaleX, scaleY);
 }
 RefPtr<Action> ScaleTo::clone() const { return create(duration_, endX_, endY_); }
 RefPtr<Action> ScaleTo::reverse() const {
@@ -146,7 +138,7 @@ void ScaleTo::update(float t) {
 
 RefPtr<ScaleBy> ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
 RefPtr<ScaleBy> ScaleBy::create(float duration, float factorX, float factorY) {
-    return RefPtr<ScaleBy>::adopt(new ScaleBy(duration, factorX, factorY));
+    return makeRef<ScaleBy>(duration, factorX, factorY);
 }
 RefPtr<Action> ScaleBy::clone() const { return create(duration_, factorX_, factorY_); }
 RefPtr<Action> ScaleBy::reverse() const {
@@ -167,7 +159,7 @@ void ScaleBy::update(float t) {
     target_->setScale(startX_ + (endX - startX_) * t, startY_ + (endY - startY_) * t);
 }
 
-RefPtr<DelayTime> DelayTime::create(float duration) { return RefPtr<DelayTime>::adopt(new DelayTime(duration)); }
+RefPtr<DelayTime> DelayTime::create(float duration) { return makeRef<DelayTime>(duration); }
 RefPtr<Action> DelayTime::clone() const { return create(duration_); }
 RefPtr<Action> DelayTime::reverse() const { return create(duration_); }
 
@@ -219,7 +211,7 @@ RefPtr<Sequence> Sequence::createWithArray(const std::vector<RefPtr<Action>>& ac
     if (!finiteParts(actions, "Sequence", parts)) return nullptr;
     float duration = 0;
     for (const auto& p : parts) duration += p->getDuration();
-    return RefPtr<Sequence>::adopt(new Sequence(std::move(parts), duration));
+    return makeRef<Sequence>(std::move(parts), duration);
 }
 
 RefPtr<Action> Sequence::clone() const { return createWithArray(cloneAll(parts_)); }
@@ -270,7 +262,7 @@ RefPtr<Spawn> Spawn::createWithArray(const std::vector<RefPtr<Action>>& actions)
     if (!finiteParts(actions, "Spawn", parts)) return nullptr;
     float duration = 0;
     for (const auto& p : parts) duration = std::max(duration, p->getDuration());
-    return RefPtr<Spawn>::adopt(new Spawn(std::move(parts), duration));
+    return makeRef<Spawn>(std::move(parts), duration);
 }
 
 RefPtr<Action> Spawn::clone() const { return createWithArray(cloneAll(parts_)); }
@@ -309,7 +301,7 @@ void Spawn::advanceTo(double elapsed) {
 RefPtr<Repeat> Repeat::create(const RefPtr<Action>& action, unsigned times) {
     std::vector<RefPtr<FiniteTimeAction>> parts;
     if (!finiteParts({action}, "Repeat", parts)) return nullptr;
-    return RefPtr<Repeat>::adopt(new Repeat(parts[0], times));
+    return makeRef<Repeat>(parts[0], times);
 }
 
 RefPtr<Action> Repeat::clone() const { return create(inner_->clone(), times_); }
@@ -350,7 +342,7 @@ void Repeat::advanceTo(double elapsed) {
 RefPtr<RepeatForever> RepeatForever::create(const RefPtr<Action>& action) {
     std::vector<RefPtr<FiniteTimeAction>> parts;
     if (!finiteParts({action}, "RepeatForever", parts)) return nullptr;
-    return RefPtr<RepeatForever>::adopt(new RepeatForever(parts[0]));
+    return makeRef<RepeatForever>(parts[0]);
 }
 
 RefPtr<Action> RepeatForever::clone() const { return create(inner_->clone()); }
@@ -385,9 +377,7 @@ double RepeatForever::step(double dt) {
 
 // ---- Calls ------------------------------------------------------------------------------------
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> function) {
-    return RefPtr<CallFunc>::adopt(new CallFunc(std::move(function)));
-}
+RefPtr<CallFunc> CallFunc::create(std::function<void()> function) { return makeRef<CallFunc>(std::move(function)); }
 RefPtr<Action> CallFunc::clone() const { return create(function_); }
 RefPtr<Action> CallFunc::reverse() const { return create(function_); }
 void CallFunc::execute() {
@@ -395,7 +385,7 @@ void CallFunc::execute() {
 }
 
 RefPtr<CallFuncN> CallFuncN::create(std::function<void(Node*)> function) {
-    return RefPtr<CallFuncN>::adopt(new CallFuncN(std::move(function)));
+    return makeRef<CallFuncN>(std::move(function));
 }
 RefPtr<Action> CallFuncN::clone() const { return create(function_); }
 RefPtr<Action> CallFuncN::reverse() const { return create(function_); }
@@ -425,7 +415,7 @@ RefPtr<ActionInterval> ActionEase::asInterval(const RefPtr<Action>& action, cons
 
 RefPtr<EaseBackOut> EaseBackOut::create(const RefPtr<Action>& action) {
     RefPtr<ActionInterval> inner = asInterval(action, "EaseBackOut");
-    return inner ? RefPtr<EaseBackOut>::adopt(new EaseBackOut(std::move(inner))) : nullptr;
+    return inner ? makeRef<EaseBackOut>(std::move(inner)) : nullptr;
 }
 RefPtr<Action> EaseBackOut::clone() const { return create(inner_->clone()); }
 RefPtr<Action> EaseBackOut::reverse() const {
@@ -440,7 +430,7 @@ float EaseBackOut::ease(float t) const {
 
 RefPtr<EaseBackIn> EaseBackIn::create(const RefPtr<Action>& action) {
     RefPtr<ActionInterval> inner = asInterval(action, "EaseBackIn");
-    return inner ? RefPtr<EaseBackIn>::adopt(new EaseBackIn(std::move(inner))) : nullptr;
+    return inner ? makeRef<EaseBackIn>(std::move(inner)) : nullptr;
 }
 RefPtr<Action> EaseBackIn::clone() const { return create(inner_->clone()); }
 RefPtr<Action> EaseBackIn::reverse() const {

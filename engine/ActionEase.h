@@ -30,6 +30,8 @@ protected:
 
 // Ends fast and overshoots the target before settling on it (overshoot 1.70158).
 class EaseBackOut : public ActionEase {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static constexpr float kOvershoot = 1.70158f;
     // Nothing (logged) when `action` is null or not an interval action.
@@ -44,6 +46,8 @@ protected:
 
 // Starts by backing away from the target, then accelerates onto it.
 class EaseBackIn : public ActionEase {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<EaseBackIn> create(const RefPtr<Action>& action);
     RefPtr<Action> clone() const override;

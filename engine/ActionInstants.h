@@ -9,6 +9,8 @@ namespace engine {
 
 // Calls a function taking nothing.
 class CallFunc : public ActionInstant {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // An empty function is allowed and does nothing.
     static RefPtr<CallFunc> create(std::function<void()> function);
@@ -25,6 +27,8 @@ private:
 
 // Calls a function with the node the action runs on.
 class CallFuncN : public ActionInstant {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<CallFuncN> create(std::function<void(Node*)> function);
     RefPtr<Action> clone() const override;

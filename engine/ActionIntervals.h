@@ -15,6 +15,8 @@ namespace engine {
 
 // Moves the node's position to a point.
 class MoveTo : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
     RefPtr<Action> clone() const override;
@@ -30,6 +32,8 @@ protected:
 
 // Moves the node's position by an offset.
 class MoveBy : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<MoveBy> create(float duration, const Vec2& delta);
     RefPtr<Action> clone() const override;
@@ -47,6 +51,8 @@ protected:
 // taken modulo 360 by at most 180 degrees either way. It ends with the rotation set to exactly
 // the given angle (the same direction as where the turn arrived).
 class RotateTo : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<RotateTo> create(float duration, float degrees);
     RefPtr<Action> clone() const override;
@@ -63,6 +69,8 @@ protected:
 
 // Turns the node by an angle (degrees, positive clockwise).
 class RotateBy : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<RotateBy> create(float duration, float degrees);
     RefPtr<Action> clone() const override;
@@ -78,6 +86,8 @@ protected:
 
 // Scales the node to given x and y scales.
 class ScaleTo : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<ScaleTo> create(float duration, float scale);
     static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
@@ -94,6 +104,8 @@ protected:
 
 // Multiplies the node's scales by given factors.
 class ScaleBy : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<ScaleBy> create(float duration, float factor);
     static RefPtr<ScaleBy> create(float duration, float factorX, float factorY);
@@ -110,6 +122,8 @@ protected:
 
 // Does nothing for a while.
 class DelayTime : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<DelayTime> create(float duration);
     RefPtr<Action> clone() const override;
@@ -122,6 +136,8 @@ protected:
 
 // Runs finite-time actions one after the other; its duration is their sum.
 class Sequence : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Sequence::create(a, b, c): every argument a RefPtr to a finite-time action.
     template <class... A>
@@ -152,6 +168,8 @@ private:
 
 // Runs finite-time actions together; its duration is the longest one's.
 class Spawn : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     template <class... A>
     static RefPtr<Spawn> create(const RefPtr<A>&... actions) {
@@ -176,6 +194,8 @@ private:
 
 // Runs a finite-time action a number of times in a row (restarting it from the node's state).
 class Repeat : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<Repeat> create(const RefPtr<Action>& action, unsigned times);
     RefPtr<Action> clone() const override;
@@ -199,6 +219,8 @@ private:
 // Runs a finite-time action again and again until stopped; never done. An action of no
 // duration runs once per frame.
 class RepeatForever : public Action {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<RepeatForever> create(const RefPtr<Action>& action);
     RefPtr<Action> clone() const override;

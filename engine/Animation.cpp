@@ -8,7 +8,7 @@
 
 namespace engine {
 
-RefPtr<Animation> Animation::create() { return RefPtr<Animation>::adopt(new Animation()); }
+RefPtr<Animation> Animation::create() { return makeRef<Animation>(); }
 
 RefPtr<Animation> Animation::createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames, float delayPerUnit,
                                                     unsigned loops) {
@@ -62,7 +62,7 @@ RefPtr<Animate> Animate::create(const RefPtr<Animation>& animation) {
         logLine("Animate: no animation frames");
         return nullptr;
     }
-    return RefPtr<Animate>::adopt(new Animate(animation));
+    return makeRef<Animate>(animation);
 }
 
 RefPtr<Action> Animate::clone() const { return create(animation_); }

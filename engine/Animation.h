@@ -24,6 +24,8 @@ namespace engine {
 class Sprite;
 
 class Animation : public Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     struct Frame {
         RefPtr<SpriteFrame> spriteFrame;
@@ -70,6 +72,8 @@ private:
 // Runs an Animation on the sprite it is started on. On a node that is not a sprite it does
 // nothing but take its time (logged once when started).
 class Animate : public ActionInterval {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Nothing (logged) for a null animation or one without frames.
     static RefPtr<Animate> create(const RefPtr<Animation>& animation);

@@ -10,12 +10,10 @@
 namespace engine {
 
 RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
-    return RefPtr<EventListenerTouchOneByOne>::adopt(new EventListenerTouchOneByOne());
+    return makeRef<EventListenerTouchOneByOne>();
 }
 
-RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
-    return RefPtr<EventListenerKeyboard>::adopt(new EventListenerKeyboard());
-}
+RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() { return makeRef<EventListenerKeyboard>(); }
 
 // ---- Registration -------------------------------------------------------------------------
 

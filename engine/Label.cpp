@@ -105,7 +105,7 @@ Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto label = RefPtr<Label>::adopt(new Label());
+    auto label = makeRef<Label>();
     return label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment) ? label : nullptr;
 }
 

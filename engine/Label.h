@@ -33,6 +33,8 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 class Label : public Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // A label showing `text` in the font file `fontFile` at `fontSize` (pixels = design units).
     // It is handed out even when the font cannot be opened (it is then empty); nothing only for

@@ -5,7 +5,7 @@
 namespace engine {
 
 RefPtr<Layer> Layer::create() {
-    auto layer = RefPtr<Layer>::adopt(new Layer());
+    auto layer = makeRef<Layer>();
     return layer->init() ? layer : nullptr;
 }
 
@@ -23,7 +23,7 @@ RefPtr<LayerColor> LayerColor::create(const Color4B& color) {
 }
 
 RefPtr<LayerColor> LayerColor::create(const Color4B& color, float width, float height) {
-    auto layer = RefPtr<LayerColor>::adopt(new LayerColor());
+    auto layer = makeRef<LayerColor>();
     return layer->initWithColor(color, width, height) ? layer : nullptr;
 }
 

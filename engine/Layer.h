@@ -7,6 +7,8 @@
 namespace engine {
 
 class Layer : public Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<Layer> create();
     // Sets the content size to the design size.
@@ -19,6 +21,8 @@ protected:
 // A layer filled with a colour; its opacity is the colour's alpha. Its opacity does not cascade
 // to its children (it is the fill's transparency, not a fade of the contents).
 class LayerColor : public Layer {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Transparent black over the design size.
     static RefPtr<LayerColor> create();

@@ -9,7 +9,7 @@ namespace engine {
 RefPtr<Menu> Menu::create() { return createWithArray({}); }
 
 RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
-    auto menu = RefPtr<Menu>::adopt(new Menu());
+    auto menu = makeRef<Menu>();
     return menu->initWithArray(items) ? menu : nullptr;
 }
 
@@ -52,7 +52,7 @@ bool Menu::onTouchBegan(Touch* touch, Event*) {
     if (state_ != State::WAITING || !enabled_ || !isShownWithAncestors()) return false;
     MenuItem* item = getItemForTouch(touch);
     if (!item) return false;
-    selectedItem_ = item;
+    selectedItem_ = share(item);
     state_ = State::TRACKING_TOUCH;
     item->selected();
     return true;
@@ -63,7 +63,7 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
     MenuItem* item = getItemForTouch(touch);
     if (item == selectedItem_.get()) return;
     if (selectedItem_) selectedItem_->unselected();
-    selectedItem_ = item;
+    selectedItem_ = share(item);
     if (selectedItem_) selectedItem_->selected();
 }
 

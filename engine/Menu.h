@@ -23,6 +23,8 @@
 namespace engine {
 
 class Menu : public Layer {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     enum class State { WAITING, TRACKING_TOUCH };
 

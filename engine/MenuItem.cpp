@@ -12,7 +12,7 @@ MenuItem::MenuItem() {
 }
 
 RefPtr<MenuItem> MenuItem::create(Callback callback) {
-    auto item = RefPtr<MenuItem>::adopt(new MenuItem());
+    auto item = makeRef<MenuItem>();
     return item->initWithCallback(std::move(callback)) ? item : nullptr;
 }
 
@@ -45,7 +45,7 @@ bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {
 
 RefPtr<MenuItemSprite> MenuItemSprite::create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
                                               const RefPtr<Node>& disabled, Callback callback) {
-    auto item = RefPtr<MenuItemSprite>::adopt(new MenuItemSprite());
+    auto item = makeRef<MenuItemSprite>();
     return item->initWithNormalSprite(normal, selected, disabled, std::move(callback)) ? item : nullptr;
 }
 
@@ -128,7 +128,7 @@ void MenuItemSprite::setEnabled(bool enabled) {
 // ---- MenuItemLabel ------------------------------------------------------------------------------
 
 RefPtr<MenuItemLabel> MenuItemLabel::create(const RefPtr<Node>& label, Callback callback) {
-    auto item = RefPtr<MenuItemLabel>::adopt(new MenuItemLabel());
+    auto item = makeRef<MenuItemLabel>();
     return item->initWithLabel(label, std::move(callback)) ? item : nullptr;
 }
 
@@ -181,7 +181,7 @@ void MenuItemLabel::setEnabled(bool enabled) {
 
 RefPtr<MenuItemToggle> MenuItemToggle::createWithCallback(Callback callback,
                                                           const std::vector<RefPtr<MenuItem>>& items) {
-    auto item = RefPtr<MenuItemToggle>::adopt(new MenuItemToggle());
+    auto item = makeRef<MenuItemToggle>();
     return item->initWithCallback(std::move(callback), items) ? item : nullptr;
 }
 

@@ -29,6 +29,8 @@
 namespace engine {
 
 class MenuItem : public Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // What an item calls when activated; the sender is the item.
     using Callback = std::function<void(Ref* sender)>;
@@ -59,6 +61,8 @@ private:
 };
 
 class MenuItemSprite : public MenuItem {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // `normal` is required; `selected` and `disabled` may be null (the normal look stands in).
     static RefPtr<MenuItemSprite> create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
@@ -93,6 +97,8 @@ private:
 };
 
 class MenuItemLabel : public MenuItem {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static constexpr float kPressedScale = 1.2f;
 
@@ -118,6 +124,8 @@ private:
 };
 
 class MenuItemToggle : public MenuItem {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // A toggle over `items` (at least one; null entries are left out), showing the first.
     static RefPtr<MenuItemToggle> createWithCallback(Callback callback, const std::vector<RefPtr<MenuItem>>& items);

@@ -40,7 +40,7 @@ Node::~Node() {
 }
 
 RefPtr<Node> Node::create() {
-    auto node = RefPtr<Node>::adopt(new Node());
+    auto node = makeRef<Node>();
     return node->init() ? node : nullptr;
 }
 

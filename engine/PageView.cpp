@@ -17,7 +17,7 @@ const char* const kGlideKey = "engine.pageview.glide";
 PageView::PageView() { setAnchorPoint(Vec2(0, 0)); }
 
 RefPtr<PageView> PageView::create() {
-    auto view = RefPtr<PageView>::adopt(new PageView());
+    auto view = makeRef<PageView>();
     return view->init() ? view : nullptr;
 }
 

@@ -28,6 +28,8 @@
 namespace engine {
 
 class PageView : public Widget {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     enum class Direction { HORIZONTAL };
     using PageChangedCallback = std::function<void(PageView* sender, int pageIndex)>;

@@ -1,19 +1,25 @@
 // Intrusive reference counting for engine objects.
 //
-// An object derived from Ref starts with a count of one, owned by whoever created it. RefPtr
-// holds one reference and drops it when it goes away; `RefPtr<T>::adopt(p)` takes over the
-// creator's reference without adding one, so factories read:
+// An object derived from Ref starts with a count of one, owned by whoever created it. Objects
+// are made with `makeRef<T>(args...)`, which builds the object and takes over that first
+// reference; it is the one place `new` appears. Factories read:
 //
 //     static RefPtr<Sprite> create(...) {
-//         auto s = RefPtr<Sprite>::adopt(new Sprite());   // the one place `new` appears
-//         return s->init(...) ? s : nullptr;
+//         auto s = makeRef<Sprite>();
+//         return s && s->init(...) ? s : nullptr;
 //     }
+//
+// A class whose constructor is private names makeRef a friend (TARROW_REF_FACTORY_FRIEND).
+// RefPtr's constructor from a raw pointer is explicit and shares: it adds a reference, for a
+// pointer to an object someone else already holds (a `this`, a parent's child). Writing
+// `RefPtr<Node> p = new Node;` does not compile, since it would leak the first reference.
 //
 // Main thread only: the count is not atomic.
 #pragma once
 
 #include <cassert>
 #include <cstddef>
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -48,7 +54,7 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Shares `p`: adds a reference.
-    RefPtr(T* p) : p_(p) {
+    explicit RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
@@ -96,10 +102,22 @@ private:
     T* p_ = nullptr;
 };
 
-// Builds a T with `new` and adopts it: the usual way to make a reference-counted object.
+// Builds a T and adopts its first reference: the way to make a reference-counted object.
+// Empty when memory runs out (factories then report failure as an empty pointer).
 template <class T, class... Args>
 RefPtr<T> makeRef(Args&&... args) {
-    return RefPtr<T>::adopt(new T(std::forward<Args>(args)...));
+    return RefPtr<T>::adopt(new (std::nothrow) T(std::forward<Args>(args)...));
+}
+
+// Inside a class whose constructors are not public: lets makeRef build it.
+#define TARROW_REF_FACTORY_FRIEND    \
+    template <class T_, class... A_> \
+    friend ::engine::RefPtr<T_>(::engine::makeRef)(A_ && ...)
+
+// Shares an object already held elsewhere (adds a reference): `share(this)`, `share(child)`.
+template <class T>
+RefPtr<T> share(T* p) {
+    return RefPtr<T>(p);
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 
 RefPtr<RichElementText> RichElementText::create(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
                                                 const std::string& fontFile, float fontSize) {
-    return RefPtr<RichElementText>::adopt(new RichElementText(tag, color, opacity, text, fontFile, fontSize));
+    return makeRef<RichElementText>(tag, color, opacity, text, fontFile, fontSize);
 }
 
 RefPtr<RichElementCustomNode> RichElementCustomNode::create(int tag, const Color3B& color, uint8_t opacity,
@@ -19,11 +19,11 @@ RefPtr<RichElementCustomNode> RichElementCustomNode::create(int tag, const Color
         logLine("RichElementCustomNode: no node");
         return nullptr;
     }
-    return RefPtr<RichElementCustomNode>::adopt(new RichElementCustomNode(tag, color, opacity, node));
+    return makeRef<RichElementCustomNode>(tag, color, opacity, node);
 }
 
 RefPtr<RichText> RichText::create() {
-    auto text = RefPtr<RichText>::adopt(new RichText());
+    auto text = makeRef<RichText>();
     return text->init() ? text : nullptr;
 }
 
@@ -68,7 +68,7 @@ void RichText::formatText() {
             auto* text = static_cast<RichElementText*>(element.get());
             node = Label::createWithTTF(text->getText(), text->getFontFile(), text->getFontSize());
         } else {
-            node = static_cast<RichElementCustomNode*>(element.get())->getNode();
+            node = share(static_cast<RichElementCustomNode*>(element.get())->getNode());
             if (node && node->getParent()) node->removeFromParentAndCleanup(false);
         }
         if (!node) continue;

@@ -5,7 +5,7 @@
 namespace engine {
 
 RefPtr<Scene> Scene::create() {
-    auto scene = RefPtr<Scene>::adopt(new Scene());
+    auto scene = makeRef<Scene>();
     return scene->init() ? scene : nullptr;
 }
 

@@ -6,6 +6,8 @@
 namespace engine {
 
 class Scene : public Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<Scene> create();
     // Sets the content size to the design size.

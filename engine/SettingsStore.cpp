@@ -199,9 +199,9 @@ struct SettingsStore::Impl {
             return faultFor(rc);
         }
         if (columns.empty()) {
-            int rc = exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value)", why);
-            if (rc == SQLITE_OK) syncParentDirectory();
-            return faultFor(rc);
+            int created = exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value)", why);
+            if (created == SQLITE_OK) syncParentDirectory();
+            return faultFor(created);
         }
         if (columns.size() != 2 || columns[0] != "key" || columns[1] != "value" || !keyOk) {
             why = "the settings table has the wrong columns";

@@ -9,27 +9,27 @@ namespace engine {
 Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 RefPtr<Sprite> Sprite::create() {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite());
+    auto sprite = makeRef<Sprite>();
     return sprite->init() ? sprite : nullptr;
 }
 
 RefPtr<Sprite> Sprite::create(const std::string& fileName) {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite());
+    auto sprite = makeRef<Sprite>();
     return sprite->initWithFile(fileName) ? sprite : nullptr;
 }
 
 RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite());
+    auto sprite = makeRef<Sprite>();
     return sprite->initWithSpriteFrameName(frameName) ? sprite : nullptr;
 }
 
 RefPtr<Sprite> Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite());
+    auto sprite = makeRef<Sprite>();
     return sprite->initWithSpriteFrame(frame) ? sprite : nullptr;
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture>& texture) {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite());
+    auto sprite = makeRef<Sprite>();
     return sprite->initWithSpriteFrame(SpriteFrame::createWithTexture(texture)) ? sprite : nullptr;
 }
 

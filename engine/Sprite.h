@@ -18,6 +18,8 @@
 namespace engine {
 
 class Sprite : public Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // An empty sprite.
     static RefPtr<Sprite> create();

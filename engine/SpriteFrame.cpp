@@ -21,7 +21,7 @@ RefPtr<SpriteFrame> SpriteFrame::create(const RefPtr<Texture>& texture, const Re
              rect.size.width, rect.size.height, tw, th);
         return nullptr;
     }
-    auto frame = RefPtr<SpriteFrame>::adopt(new SpriteFrame());
+    auto frame = makeRef<SpriteFrame>();
     frame->texture_ = texture;
     frame->rect_ = rect;
     frame->originalSize_ = originalSize;

@@ -13,6 +13,8 @@
 namespace engine {
 
 class SpriteFrame : public Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The region `rect` of `texture`; its original size is the rectangle's size. Nothing (logged)
     // when the texture is null or the rectangle is empty or reaches outside the texture.

@@ -42,7 +42,7 @@ RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
         logf("Texture: cannot convert picture \"%s\": %s", fullPath.c_str(), SDL_GetError());
         return nullptr;
     }
-    auto texture = RefPtr<Texture>::adopt(new Texture());
+    auto texture = makeRef<Texture>();
     texture->adopt(converted);
     texture->path_ = fullPath;
     return texture;
@@ -65,7 +65,7 @@ RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length,
         logf("Texture: cannot convert picture \"%s\": %s", name.c_str(), SDL_GetError());
         return nullptr;
     }
-    auto texture = RefPtr<Texture>::adopt(new Texture());
+    auto texture = makeRef<Texture>();
     texture->adopt(converted);
     return texture;
 }
@@ -76,7 +76,7 @@ RefPtr<Texture> Texture::createFromSurface(SDL_Surface* surface) {
         logLine("Texture: no usable surface to make a texture from");
         return nullptr;
     }
-    auto texture = RefPtr<Texture>::adopt(new Texture());
+    auto texture = makeRef<Texture>();
     texture->adopt(converted);
     return texture;
 }
@@ -98,7 +98,7 @@ RefPtr<Texture> Texture::createFromPixels(int width, int height, const uint8_t* 
         logf("Texture: cannot copy pixel block: %s", SDL_GetError());
         return nullptr;
     }
-    auto texture = RefPtr<Texture>::adopt(new Texture());
+    auto texture = makeRef<Texture>();
     texture->adopt(converted);
     return texture;
 }

@@ -24,6 +24,8 @@ struct SDL_Surface;
 namespace engine {
 
 class Texture : public Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Decodes the picture file at `fullPath` (PNG, BMP, JPEG, ... as SDL2_image reads them).
     // Nothing (and one log line) when the file is missing or cannot be decoded.

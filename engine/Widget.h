@@ -9,6 +9,8 @@
 namespace engine {
 
 class Widget : public Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<Widget> create();
 
@@ -17,7 +19,7 @@ protected:
 };
 
 inline RefPtr<Widget> Widget::create() {
-    auto widget = RefPtr<Widget>::adopt(new Widget());
+    auto widget = makeRef<Widget>();
     return widget->init() ? widget : nullptr;
 }
 

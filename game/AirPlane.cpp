@@ -28,7 +28,7 @@ AirPlane::AirPlane(int airportNumber, GAME_COLOR color, SelectCallback selectCal
     : airportNumber_(airportNumber), planeColor_(color), selectCallback_(std::move(selectCallback)) {}
 
 engine::RefPtr<AirPlane> AirPlane::create(int airportNumber, GAME_COLOR color, SelectCallback selectCallback) {
-    auto plane = engine::RefPtr<AirPlane>::adopt(new AirPlane(airportNumber, color, std::move(selectCallback)));
+    auto plane = engine::makeRef<AirPlane>(airportNumber, color, std::move(selectCallback));
     return plane->init() ? plane : nullptr;
 }
 
@@ -109,7 +109,7 @@ void AirPlane::hitByOtherPlane() {
 // ---- AirPlaneBomb ---------------------------------------------------------------------------
 
 engine::RefPtr<AirPlaneBomb> AirPlaneBomb::create() {
-    auto bomb = engine::RefPtr<AirPlaneBomb>::adopt(new AirPlaneBomb());
+    auto bomb = engine::makeRef<AirPlaneBomb>();
     return bomb->init() ? bomb : nullptr;
 }
 

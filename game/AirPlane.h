@@ -18,6 +18,8 @@
 #include "engine/Sprite.h"
 
 class AirPlane : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Called with the aeroplane when a person taps it.
     using SelectCallback = std::function<void(AirPlane* sender)>;
@@ -75,6 +77,8 @@ private:
 // The short explosion left where a hit aeroplane stood: five frames at 0.1 s, then it removes
 // itself. Lives in the running scene (z-order 128), not on the board.
 class AirPlaneBomb : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Seconds the explosion lasts.
     static constexpr float kDuration = 0.5f;

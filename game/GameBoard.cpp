@@ -34,7 +34,7 @@ GameBoard* GameBoard::getInstance() {
     if (!instance) {
         // Kept before initialisation, so that anything the set-up reaches finds this board; a
         // board whose initialisation failed is kept as well.
-        instance = engine::RefPtr<GameBoard>::adopt(new GameBoard());
+        instance = engine::makeRef<GameBoard>();
         if (!instance->init()) engine::logLine("GameBoard: initialisation failed");
     }
     return instance.get();

@@ -21,7 +21,7 @@ bool contains(const std::vector<int>& list, int32_t position) {
 
 MapData* MapData::getInstance() {
     // Held for the whole process; the tables are filled by the constructor.
-    static const engine::RefPtr<MapData> instance = engine::RefPtr<MapData>::adopt(new MapData());
+    static const engine::RefPtr<MapData> instance = engine::makeRef<MapData>();
     return instance.get();
 }
 

@@ -21,7 +21,7 @@ Player::Player(int seat, bool isAI) : isAI_(isAI), seatNumber_(seat), playerColo
 Player::~Player() { engine::Director::getInstance()->getScheduler()->removeTarget(this); }
 
 engine::RefPtr<Player> Player::create(int seat, bool isAI) {
-    auto player = engine::RefPtr<Player>::adopt(new Player(seat, isAI));
+    auto player = engine::makeRef<Player>(seat, isAI);
     return player->initData() ? player : nullptr;
 }
 

@@ -24,6 +24,8 @@
 #include "game/AirPlane.h"
 
 class Player : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Seconds between a computer's turn beginning and its roll.
     static constexpr float kComputerRollDelay = 0.8f;

@@ -47,7 +47,7 @@ std::string pointFrameName(int value) {
 }  // namespace
 
 engine::RefPtr<RandomDice> RandomDice::create() {
-    auto dice = engine::RefPtr<RandomDice>::adopt(new RandomDice());
+    auto dice = engine::makeRef<RandomDice>();
     return dice->init() ? dice : nullptr;
 }
 

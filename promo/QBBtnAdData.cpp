@@ -6,9 +6,7 @@
 #include "promo/JsonReader.h"
 #include "promo/QBConfigUtils.h"
 
-engine::RefPtr<QBBtnAdData> QBBtnAdData::create() {
-    return engine::RefPtr<QBBtnAdData>::adopt(new (std::nothrow) QBBtnAdData());
-}
+engine::RefPtr<QBBtnAdData> QBBtnAdData::create() { return engine::makeRef<QBBtnAdData>(); }
 
 void QBBtnAdData::setDataByJsonValue(const rapidjson::Value& entry) {
     ConfigSectionReader reader = ConfigSectionReader::forObject(entry, "qb_btn_ad.ad_list entry");

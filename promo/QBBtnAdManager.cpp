@@ -16,7 +16,7 @@ engine::RefPtr<QBBtnAdManager>& instanceSlot() {
 
 QBBtnAdManager* QBBtnAdManager::getInstance() {
     engine::RefPtr<QBBtnAdManager>& slot = instanceSlot();
-    if (!slot) slot = engine::RefPtr<QBBtnAdManager>::adopt(new (std::nothrow) QBBtnAdManager());
+    if (!slot) slot = engine::makeRef<QBBtnAdManager>();
     return slot.get();
 }
 

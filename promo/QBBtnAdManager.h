@@ -21,6 +21,8 @@
 class QBBtnAdNode;
 
 class QBBtnAdManager : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The single instance, created on first use; null only when it could not be allocated.
     static QBBtnAdManager* getInstance();

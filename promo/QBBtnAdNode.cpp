@@ -24,7 +24,7 @@ engine::RefPtr<engine::Sprite> cachedSprite(const std::string& url) {
 }  // namespace
 
 engine::RefPtr<QBBtnAdNode> QBBtnAdNode::create() {
-    auto node = engine::RefPtr<QBBtnAdNode>::adopt(new (std::nothrow) QBBtnAdNode());
+    auto node = engine::makeRef<QBBtnAdNode>();
     if (!node || !node->init()) return nullptr;
     return node;
 }
@@ -35,7 +35,7 @@ void QBBtnAdNode::updateBtnNode() {
     QBBtnAdManager* manager = QBBtnAdManager::getInstance();
     if (manager == nullptr || !manager->getIsAdEnable()) return;
     shownIndex_ = manager->getAdIndex();
-    const engine::RefPtr<QBBtnAdData> entry = manager->getBtnAdDataByIndex(shownIndex_);
+    const engine::RefPtr<QBBtnAdData> entry = engine::share(manager->getBtnAdDataByIndex(shownIndex_));
     if (!entry || !entry->getIsAdReady()) return;
 
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
@@ -58,7 +58,7 @@ void QBBtnAdNode::onClickHandler() {
     engine::RefPtr<QBBtnAdNode> keep(this);  // the refresh below rebuilds this node's children
     QBBtnAdManager* manager = QBBtnAdManager::getInstance();
     if (manager == nullptr) return;
-    const engine::RefPtr<QBBtnAdData> entry = manager->getBtnAdDataByIndex(shownIndex_);
+    const engine::RefPtr<QBBtnAdData> entry = engine::share(manager->getBtnAdDataByIndex(shownIndex_));
     if (!entry) return;
     QBPlatformHandler::openWebUrl(entry->getClickUrl());
     manager->btnAdClicked();

@@ -12,6 +12,8 @@
 #include "engine/Node.h"
 
 class QBBtnAdNode : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Seconds of each half of the pulse.
     static constexpr float kPulseHalfSeconds = 0.25f;

@@ -19,7 +19,7 @@ QBChannelData::QBChannelData() : moreGameUrl(kDefaultMoreGameUrl) {}
 
 QBChannelData* QBChannelData::getInstance() {
     engine::RefPtr<QBChannelData>& slot = instanceSlot();
-    if (!slot) slot = engine::RefPtr<QBChannelData>::adopt(new (std::nothrow) QBChannelData());
+    if (!slot) slot = engine::makeRef<QBChannelData>();
     return slot.get();
 }
 

@@ -17,6 +17,8 @@
 extern const char* const kDefaultMoreGameUrl;
 
 class QBChannelData : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The single instance, created with its defaults on first use; null only when it could not
     // be allocated.

@@ -4,9 +4,7 @@
 
 #include "promo/JsonReader.h"
 
-engine::RefPtr<QBCommentData> QBCommentData::create() {
-    return engine::RefPtr<QBCommentData>::adopt(new (std::nothrow) QBCommentData());
-}
+engine::RefPtr<QBCommentData> QBCommentData::create() { return engine::makeRef<QBCommentData>(); }
 
 void QBCommentData::setDataByJsonValue(const rapidjson::Value& value) {
     ConfigSectionReader section(value, "comment_setting");

@@ -12,6 +12,8 @@
 #include "rapidjson/document.h"
 
 class QBCommentData : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // A record holding the defaults; empty when it could not be allocated.
     static engine::RefPtr<QBCommentData> create();

@@ -84,7 +84,7 @@ QBConfigManager::~QBConfigManager() = default;
 QBConfigManager* QBConfigManager::getInstance() {
     engine::RefPtr<QBConfigManager>& slot = instanceSlot();
     if (!slot) {
-        slot = engine::RefPtr<QBConfigManager>::adopt(new (std::nothrow) QBConfigManager());
+        slot = engine::makeRef<QBConfigManager>();
         if (!slot) return nullptr;
         slot->readData();
         slot->addGameCount();  // every process start counts as one game

@@ -4,9 +4,7 @@
 
 #include "promo/JsonReader.h"
 
-engine::RefPtr<QBDialogAdData> QBDialogAdData::create() {
-    return engine::RefPtr<QBDialogAdData>::adopt(new (std::nothrow) QBDialogAdData());
-}
+engine::RefPtr<QBDialogAdData> QBDialogAdData::create() { return engine::makeRef<QBDialogAdData>(); }
 
 void QBDialogAdData::setDataByJsonValue(const rapidjson::Value& entry) {
     ConfigSectionReader reader = ConfigSectionReader::forObject(entry, "qb_dialog_ad.ad_list entry");

@@ -20,7 +20,7 @@ engine::RefPtr<QBDialogAdManager>& instanceSlot() {
 QBDialogAdManager* QBDialogAdManager::getInstance() {
     engine::RefPtr<QBDialogAdManager>& slot = instanceSlot();
     if (!slot) {
-        slot = engine::RefPtr<QBDialogAdManager>::adopt(new (std::nothrow) QBDialogAdManager());
+        slot = engine::makeRef<QBDialogAdManager>();
         if (slot) slot->readData();
     }
     return slot.get();

@@ -6,9 +6,7 @@
 #include "promo/JsonReader.h"
 #include "promo/QBConfigUtils.h"
 
-engine::RefPtr<QBInterstitialData> QBInterstitialData::create() {
-    return engine::RefPtr<QBInterstitialData>::adopt(new (std::nothrow) QBInterstitialData());
-}
+engine::RefPtr<QBInterstitialData> QBInterstitialData::create() { return engine::makeRef<QBInterstitialData>(); }
 
 void QBInterstitialData::setDataByJsonValue(const rapidjson::Value& entry) {
     ConfigSectionReader reader = ConfigSectionReader::forObject(entry, "qb_insterstitial_ad.ad_list entry");

@@ -25,7 +25,7 @@ engine::RefPtr<QBInterstitialManager>& instanceSlot() {
 QBInterstitialManager* QBInterstitialManager::getInstance() {
     engine::RefPtr<QBInterstitialManager>& slot = instanceSlot();
     if (!slot) {
-        slot = engine::RefPtr<QBInterstitialManager>::adopt(new (std::nothrow) QBInterstitialManager());
+        slot = engine::makeRef<QBInterstitialManager>();
         if (slot) slot->readData();
     }
     return slot.get();

@@ -18,7 +18,7 @@ constexpr const char* kCloseFont = "fonts/Redocn.ttf";
 
 engine::RefPtr<QBInterstitialNode> QBInterstitialNode::createWithArguments(const std::string& picturePath,
                                                                            const std::string& clickUrl) {
-    auto node = engine::RefPtr<QBInterstitialNode>::adopt(new (std::nothrow) QBInterstitialNode());
+    auto node = engine::makeRef<QBInterstitialNode>();
     if (!node || !node->initWithArguments(picturePath, clickUrl)) return nullptr;
     return node;
 }

@@ -14,6 +14,8 @@
 #include "engine/Sprite.h"
 
 class QBInterstitialNode : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Opacity (of 255) of the black backdrop.
     static constexpr int kBackdropAlpha = 200;

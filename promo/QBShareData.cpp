@@ -4,9 +4,7 @@
 
 #include "promo/JsonReader.h"
 
-engine::RefPtr<QBShareData> QBShareData::create() {
-    return engine::RefPtr<QBShareData>::adopt(new (std::nothrow) QBShareData());
-}
+engine::RefPtr<QBShareData> QBShareData::create() { return engine::makeRef<QBShareData>(); }
 
 void QBShareData::setDataByJsonValue(const rapidjson::Value& value) {
     ConfigSectionReader section(value, "share_setting");

@@ -4,9 +4,7 @@
 
 #include "promo/JsonReader.h"
 
-engine::RefPtr<QBUpdateData> QBUpdateData::create() {
-    return engine::RefPtr<QBUpdateData>::adopt(new (std::nothrow) QBUpdateData());
-}
+engine::RefPtr<QBUpdateData> QBUpdateData::create() { return engine::makeRef<QBUpdateData>(); }
 
 void QBUpdateData::setDataByJsonValue(const rapidjson::Value& value) {
     ConfigSectionReader section(value, "update_setting");

@@ -11,6 +11,8 @@
 #include "rapidjson/document.h"
 
 class QBUpdateData : public engine::Ref {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // A record holding the defaults; empty when it could not be allocated.
     static engine::RefPtr<QBUpdateData> create();

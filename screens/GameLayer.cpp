@@ -26,7 +26,7 @@ GameLayer* GameLayer::getInstance() {
     engine::RefPtr<GameLayer>& instance = singleton();
     if (!instance) {
         // Recorded before it is built, so that whatever the build calls finds this layer.
-        instance = engine::RefPtr<GameLayer>::adopt(new GameLayer());
+        instance = engine::makeRef<GameLayer>();
         if (!instance->init()) engine::logLine("GameLayer: the game screen could not be built");
     }
     return instance.get();

@@ -17,7 +17,7 @@ GameOverLayer::GameOverLayer(GAME_COLOR color) : color_(color) { overlay::loadAt
 GameOverLayer::~GameOverLayer() { overlay::unloadAtlas(prompt::kAtlas, prompt::kAtlasTexture); }
 
 engine::RefPtr<GameOverLayer> GameOverLayer::create(GAME_COLOR color) {
-    auto layer = engine::RefPtr<GameOverLayer>::adopt(new GameOverLayer(color));
+    auto layer = engine::makeRef<GameOverLayer>(color);
     return layer->init() ? layer : nullptr;
 }
 

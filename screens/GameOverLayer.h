@@ -18,6 +18,8 @@
 #include "screens/KeyBackListener.h"
 
 class GameOverLayer : public engine::Layer, public KeyBackListener {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The dialog for `color`'s win, or nothing when the layer initialisation fails.
     static engine::RefPtr<GameOverLayer> create(GAME_COLOR color);

@@ -33,7 +33,7 @@ GameScene::~GameScene() {
 }
 
 engine::RefPtr<GameScene> GameScene::create() {
-    auto scene = engine::RefPtr<GameScene>::adopt(new GameScene());
+    auto scene = engine::makeRef<GameScene>();
     return scene->init() ? scene : nullptr;
 }
 

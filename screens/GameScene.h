@@ -17,6 +17,8 @@
 class GameLayer;
 
 class GameScene : public AppScene {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static engine::RefPtr<GameScene> create();
     // Adds GameLayer::getInstance() as the first child, a HelpLayer over it when not guided,

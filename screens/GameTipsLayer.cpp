@@ -12,7 +12,7 @@ GameTipsLayer::GameTipsLayer() { overlay::loadAtlas(prompt::kAtlas); }
 GameTipsLayer::~GameTipsLayer() { overlay::unloadAtlas(prompt::kAtlas, prompt::kAtlasTexture); }
 
 engine::RefPtr<GameTipsLayer> GameTipsLayer::create() {
-    auto layer = engine::RefPtr<GameTipsLayer>::adopt(new GameTipsLayer());
+    auto layer = engine::makeRef<GameTipsLayer>();
     return layer->init() ? layer : nullptr;
 }
 

@@ -17,6 +17,8 @@
 #include "screens/KeyBackListener.h"
 
 class GameTipsLayer : public engine::Layer, public KeyBackListener {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static engine::RefPtr<GameTipsLayer> create();
     bool init() override;

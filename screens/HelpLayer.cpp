@@ -24,7 +24,7 @@ HelpLayer::~HelpLayer() {
 }
 
 engine::RefPtr<HelpLayer> HelpLayer::create() {
-    auto layer = engine::RefPtr<HelpLayer>::adopt(new HelpLayer());
+    auto layer = engine::makeRef<HelpLayer>();
     return layer->init() ? layer : nullptr;
 }
 

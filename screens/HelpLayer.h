@@ -20,6 +20,8 @@
 #include "screens/KeyBackListener.h"
 
 class HelpLayer : public engine::Layer, public KeyBackListener {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static constexpr const char* kAtlas = "res/help.plist";
     static constexpr const char* kAtlasTexture = "res/help.png";

@@ -6,7 +6,7 @@
 #include "screens/OverlayParts.h"
 
 engine::RefPtr<HelpPage> HelpPage::create(int32_t index) {
-    auto page = engine::RefPtr<HelpPage>::adopt(new HelpPage(index));
+    auto page = engine::makeRef<HelpPage>(index);
     return page->init() ? page : nullptr;
 }
 

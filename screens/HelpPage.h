@@ -12,6 +12,8 @@
 #include "engine/Widget.h"
 
 class HelpPage : public engine::Widget {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Page `index`, or nothing when the widget initialisation fails.
     static engine::RefPtr<HelpPage> create(int32_t index);

@@ -16,7 +16,7 @@
 #include "screens/SettingLayer.h"
 
 engine::RefPtr<MenuLayer> MenuLayer::create() {
-    auto layer = engine::RefPtr<MenuLayer>::adopt(new MenuLayer());
+    auto layer = engine::makeRef<MenuLayer>();
     return layer->init() ? layer : nullptr;
 }
 

@@ -18,6 +18,8 @@
 #include "engine/Sprite.h"
 
 class MenuLayer : public engine::Layer {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static constexpr const char* kBackgroundFile = "res/bgs/menu_bg.png";
     // Delay from entering the stage to the house-ad sequence.

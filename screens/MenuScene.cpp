@@ -12,7 +12,7 @@ MenuScene::~MenuScene() {
 }
 
 engine::RefPtr<MenuScene> MenuScene::create() {
-    auto scene = engine::RefPtr<MenuScene>::adopt(new MenuScene());
+    auto scene = engine::makeRef<MenuScene>();
     return scene->init() ? scene : nullptr;
 }
 

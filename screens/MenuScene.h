@@ -13,6 +13,8 @@
 class MenuLayer;
 
 class MenuScene : public AppScene {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static constexpr const char* kAtlas = "res/mainmenu.plist";
     static constexpr const char* kAtlasTexture = "res/mainmenu.png";

@@ -11,7 +11,7 @@
 #include "screens/SceneFlow.h"
 
 engine::RefPtr<PauseLayer> PauseLayer::create() {
-    auto layer = engine::RefPtr<PauseLayer>::adopt(new PauseLayer());
+    auto layer = engine::makeRef<PauseLayer>();
     return layer->init() ? layer : nullptr;
 }
 

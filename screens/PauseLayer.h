@@ -16,6 +16,8 @@
 #include "screens/KeyBackListener.h"
 
 class PauseLayer : public engine::Layer, public KeyBackListener {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The panel picture.
     static constexpr const char* kPanelFile = "res/bgs/pause_bg.png";

@@ -7,7 +7,7 @@ using engine::RefPtr;
 using engine::Sprite;
 
 RefPtr<SettingItem> SettingItem::create(const RefPtr<Sprite>& titleSprite, Callback callback) {
-    auto item = RefPtr<SettingItem>::adopt(new SettingItem());
+    auto item = engine::makeRef<SettingItem>();
     return item->initWithTitle(titleSprite, std::move(callback)) ? item : nullptr;
 }
 

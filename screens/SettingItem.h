@@ -18,6 +18,8 @@
 #include "screens/SwitchButton.h"
 
 class SettingItem : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The row's callback; the sender is the row.
     using Callback = std::function<void(engine::Ref* sender)>;

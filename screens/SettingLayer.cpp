@@ -65,7 +65,7 @@ SettingLayer::~SettingLayer() {
 }
 
 engine::RefPtr<SettingLayer> SettingLayer::create() {
-    auto layer = engine::RefPtr<SettingLayer>::adopt(new SettingLayer());
+    auto layer = engine::makeRef<SettingLayer>();
     return layer->init() ? layer : nullptr;
 }
 

@@ -27,6 +27,8 @@
 #include "screens/KeyBackListener.h"
 
 class SettingLayer : public engine::Layer, public KeyBackListener {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // Picture atlas of the screen and its texture.
     static constexpr const char* kAtlas = "res/setting.plist";

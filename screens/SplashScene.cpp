@@ -12,7 +12,7 @@ const engine::Color4B kNoticeColour(83, 51, 38, 255);
 }
 
 engine::RefPtr<SplashScene> SplashScene::create() {
-    auto scene = engine::RefPtr<SplashScene>::adopt(new SplashScene());
+    auto scene = engine::makeRef<SplashScene>();
     return scene->init() ? scene : nullptr;
 }
 

@@ -8,6 +8,8 @@
 #include "screens/AppScene.h"
 
 class SplashScene : public AppScene {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // How long the notice shows.
     static constexpr float kSplashSeconds = 2.0f;

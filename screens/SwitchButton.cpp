@@ -9,7 +9,7 @@ using engine::Sprite;
 
 RefPtr<SwitchButton> SwitchButton::create(const RefPtr<Sprite>& background, const RefPtr<Sprite>& onSprite,
                                           const RefPtr<Sprite>& offSprite, Callback callback) {
-    auto button = RefPtr<SwitchButton>::adopt(new SwitchButton());
+    auto button = engine::makeRef<SwitchButton>();
     return button->initWithSprites(background, onSprite, offSprite, std::move(callback)) ? button : nullptr;
 }
 

@@ -17,6 +17,8 @@
 #include "engine/Sprite.h"
 
 class SwitchButton : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     // The change callback; the sender is the switch.
     using Callback = std::function<void(engine::Ref* sender)>;

@@ -13,9 +13,11 @@ using engine::RefPtr;
 // A node that counts its scheduled ticks, runs a slow move and records when it is paused or
 // resumed.
 class CountingNode : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<CountingNode> create(const std::string& name, std::vector<std::string>* log) {
-        auto node = RefPtr<CountingNode>::adopt(new CountingNode(name, log));
+        auto node = engine::makeRef<CountingNode>(name, log);
         return node->init() ? node : nullptr;
     }
     void start() {

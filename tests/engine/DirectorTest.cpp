@@ -25,9 +25,11 @@ namespace {
 
 // A scene that logs "enter:<name>", "exit:<name>" and "destroy:<name>".
 class ProbeScene : public Scene {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static RefPtr<ProbeScene> create(const std::string& name, EventLog* log) {
-        auto s = RefPtr<ProbeScene>::adopt(new ProbeScene(name, log));
+        auto s = makeRef<ProbeScene>(name, log);
         return s->init() ? s : nullptr;
     }
     void onEnter() override {

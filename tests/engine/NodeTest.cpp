@@ -75,7 +75,7 @@ TEST_F(NodeTest, ChildByTagReturnsTheFirstInDrawingOrder) {
 }
 
 TEST_F(NodeTest, AddChildRefusesNodesThatWouldBreakTheTree) {
-    enginetest::LogCapture log;
+    enginetest::LogCapture captured;
     auto root = Node::create();
     auto child = Node::create();
     auto grandchild = Node::create();
@@ -91,7 +91,7 @@ TEST_F(NodeTest, AddChildRefusesNodesThatWouldBreakTheTree) {
     EXPECT_EQ(child->getChildrenCount(), 1u);
     EXPECT_EQ(grandchild->getParent(), child.get());
     EXPECT_EQ(root->getParent(), nullptr);
-    EXPECT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(captured.lines.size(), 4u);
 }
 
 TEST_F(NodeTest, RemovalDetachesAndReleases) {
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"ScaleAboutTheAnchor", {0, 0}, {0.5f, 0.5f}, {10, 10}, 0, 2, 3, {10, 10}, {10, 15}},
         TransformCase{"TurnAndScale", {0, 0}, {0, 0}, {0, 0}, 45, 2, 2, {1, 0}, {1.41421f, -1.41421f}},
         TransformCase{"HalfTurnMirrorsAboutTheAnchor", {5, 5}, {0.5f, 0.5f}, {10, 10}, 180, 1, 1, {0, 0}, {10, 10}}),
-    [](const ::testing::TestParamInfo<TransformCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TransformCase>& p) { return std::string(p.param.name); });
 
 TEST_F(NodeTest, WorldConversionsGoThroughEveryAncestorAndRoundTrip) {
     auto outer = Node::create();

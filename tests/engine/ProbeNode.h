@@ -12,9 +12,11 @@ namespace enginetest {
 using EventLog = std::vector<std::string>;
 
 class ProbeNode : public engine::Node {
+    TARROW_REF_FACTORY_FRIEND;
+
 public:
     static engine::RefPtr<ProbeNode> create(const std::string& name, EventLog* log) {
-        auto node = engine::RefPtr<ProbeNode>::adopt(new ProbeNode(name, log));
+        auto node = engine::makeRef<ProbeNode>(name, log);
         return node->init() ? node : nullptr;
     }
     void onEnter() override {

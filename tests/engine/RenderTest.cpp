@@ -57,7 +57,7 @@ RefPtr<Texture> twoToneTexture(int w, int h, Color4B left, Color4B right) {
 class Picture : public Node {
 public:
     static RefPtr<Picture> create(RefPtr<Texture> texture) {
-        auto p = RefPtr<Picture>::adopt(new Picture());
+        auto p = makeRef<Picture>();
         p->texture_ = std::move(texture);
         p->setContentSize(
             Size(static_cast<float>(p->texture_->getPixelsWide()), static_cast<float>(p->texture_->getPixelsHigh())));
@@ -78,7 +78,7 @@ private:
 class AtlasPiece : public Node {
 public:
     static RefPtr<AtlasPiece> create(RefPtr<Texture> atlas, Rect source, bool rotated) {
-        auto p = RefPtr<AtlasPiece>::adopt(new AtlasPiece());
+        auto p = makeRef<AtlasPiece>();
         p->atlas_ = std::move(atlas);
         p->source_ = source;
         p->rotated_ = rotated;

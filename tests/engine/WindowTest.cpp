@@ -456,7 +456,7 @@ TEST_P(WindowTest, TheLoopSleepsBetweenFramesAtTheFrameInterval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, ::testing::Values("dummy", "x11"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 TEST(WindowOpenTest, WithoutADisplayThereIsNoWindowAndAReason) {
     ignoreLeaksOfDisplayLibraries(true);

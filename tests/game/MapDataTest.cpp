@@ -278,7 +278,7 @@ const MoveCase kMoveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapDataMove, ::testing::ValuesIn(kMoveCases),
-                         [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<MoveCase>& p) { return p.param.name; });
 
 TEST(MapDataMoveLog, OffRouteIndexOrColourIsLoggedAndDoesNotMove) {
     struct Case {

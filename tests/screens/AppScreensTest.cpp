@@ -468,7 +468,7 @@ TEST_F(AppScreensTest, TheMusicSwitchesTurnMusicAndEffectsTogetherAndStoreItAtOn
 class CountingOverlay : public engine::Layer, public KeyBackListener {
 public:
     static engine::RefPtr<CountingOverlay> create() {
-        auto layer = engine::RefPtr<CountingOverlay>::adopt(new CountingOverlay());
+        auto layer = engine::makeRef<CountingOverlay>();
         if (!layer->init()) return nullptr;
         layer->setTag(kKeyBackTag);
         return layer;

@@ -100,7 +100,7 @@ TEST_P(PopInTest, PanelScalesFromZeroToOneWithBackOutEasingInFourTenths) {
     EXPECT_EQ(panel->getScale(), 1.0f);
 }
 
-std::string caseName(const ::testing::TestParamInfo<OverlayCase>& info) { return info.param.name; }
+std::string caseName(const ::testing::TestParamInfo<OverlayCase>& p) { return p.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Overlays, OverlayCommonTest, ::testing::ValuesIn(kOverlays), caseName);
 INSTANTIATE_TEST_SUITE_P(Dialogs, PopInTest, ::testing::ValuesIn(std::begin(kOverlays) + 1, std::end(kOverlays)),

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeatTapCase{"OneOfTwoHumansBecomesComputer", {H, H, E, E}, 0, {1, 0, 2, 2}, false},
                       SeatTapCase{"FromNoSeatAtAllAHuman", {E, E, E, E}, 3, {2, 2, 2, 0}, false},
                       SeatTapCase{"NoHumanLeftAfterTheTapIsReset", {C, C, E, E}, 0, {0, 1, 2, 2}, true}),
-    [](const ::testing::TestParamInfo<SeatTapCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SeatTapCase>& p) { return std::string(p.param.name); });
 
 // Start with a set of seats: whether a game starts, and the sounds.
 struct StartCase {
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Start, StartTest,
                                            StartCase{"HumanAndComputer", {H, C, E, E}, true},
                                            StartCase{"OneHumanTwoComputers", {C, H, C, E}, true},
                                            StartCase{"FourHumans", {H, H, H, H}, true}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SettingLayerTest, SeatMadeEmptyThenStartOnlyPlaysTheAlert) {
     setSeats(H, C, E, E);
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"TapInvisibleFace", {{'F', 3}}, 3, 0},
                       ChoiceCase{"TapChosenStyleKeepsIt", {{'S', 0}, {'S', 0}}, 1, 0},
                       ChoiceCase{"SeveralTaps", {{'F', 0}, {'S', 2}, {'F', 2}, {'S', 3}, {'F', 2}}, 2, 3}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChoiceCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SettingLayerTest, PresetChoicesWithoutSound) {
     SettingLayer* layer = open();

@@ -96,8 +96,8 @@ TEST_P(AtlasFileTest, EveryFrameHoldsAPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAtlases, AtlasFileTest, ::testing::ValuesIn(resgen::kAtlases),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<std::string_view>& p) {
+                             return std::string(p.param);
                          });
 
 // Reads every atlas once for the checks across atlases.

@@ -108,8 +108,8 @@ TEST_P(SoundFileTest, IsARealFileOfItsFormatAndFittingLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSounds, SoundFileTest, ::testing::ValuesIn(resgen::kSounds),
-                         [](const ::testing::TestParamInfo<resgen::SoundEntry>& info) {
-                             std::string name(info.param.path.substr(6));
+                         [](const ::testing::TestParamInfo<resgen::SoundEntry>& p) {
+                             std::string name(p.param.path.substr(6));
                              for (char& c : name) {
                                  if (c == '.') c = '_';
                              }

@@ -47,8 +47,8 @@ TEST_P(TextFileTest, HoldsEveryTextNameWithWordingInItsLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TextFileTest, ::testing::ValuesIn(resgen::kLangs),
-                         [](const ::testing::TestParamInfo<resgen::Lang>& info) {
-                             return std::string(info.param == resgen::Lang::Zh ? "zh" : "en");
+                         [](const ::testing::TestParamInfo<resgen::Lang>& p) {
+                             return std::string(p.param == resgen::Lang::Zh ? "zh" : "en");
                          });
 
 // The two-line resume message keeps its line break marker.

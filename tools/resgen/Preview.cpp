@@ -306,11 +306,11 @@ void drawSettingRows(Composer& c) {
 bool writePreviews(const PictureRegistry& registry, const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    struct Screen {
+    struct PreviewScreen {
         const char* name;
         void (*draw)(Composer&);
     };
-    const Screen screens[] = {
+    const PreviewScreen screens[] = {
         {"menu", drawMenu},
         {"setup", drawSetup},
         {"resume_prompt",
@@ -333,7 +333,7 @@ bool writePreviews(const PictureRegistry& registry, const std::string& dir) {
     };
     for (Lang lang : kLangs) {
         Composer c(registry, lang);
-        for (const Screen& s : screens) {
+        for (const PreviewScreen& s : screens) {
             Image img(static_cast<int>(kW * kScale), static_cast<int>(kH * kScale));
             c.setCanvas(img.cr());
             s.draw(c);
