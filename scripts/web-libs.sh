@@ -23,6 +23,8 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
+# Another apt-get on the machine holds dpkg's lock for a while: wait for it rather than fail.
+apt_wait=(-o DPkg::Lock::Timeout=900)
 
 # --- native tools -------------------------------------------------------------------------
 tools=(emscripten nodejs cmake make gcc libc6-dev tcl dpkg-dev xz-utils python3 pkg-config rapidjson-dev)
@@ -36,9 +38,9 @@ apt_updated=0
 if [ ${#missing[@]} -gt 0 ]; then
   say "installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq
   apt_updated=1
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
 # --- the key ------------------------------------------------------------------------------
@@ -58,7 +60,7 @@ versions() { # one apt-cache call for all of them: "source=version" lines in the
 vers="$(versions)"
 if grep -qE '=(|\(none\))$' <<<"$vers"; then
   if [ "$apt_updated" -eq 0 ]; then
-    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq
     vers="$(versions)"
   fi
   if grep -qE '=(|\(none\))$' <<<"$vers"; then
