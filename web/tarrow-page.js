@@ -68,6 +68,7 @@
       loading.classList.add("gone");
       canvas.focus();
       document.documentElement.dataset.tarrow = "running";
+      installOfflineCache();
     },
     onAbort: (what) => {
       showStatus("The game stopped: " + what);
@@ -76,14 +77,22 @@
   };
   window.addEventListener("error", (e) => showStatus("Error: " + (e.message || e)));
 
-  // ---- The phone's back gesture: the history holds one extra entry while the game runs; going
-  // back to the first one is the back key, and the entry is put back for the next time.
-  if (!history.state || !history.state.tarrow) history.replaceState({ tarrow: "home" }, "");
-  history.pushState({ tarrow: "game" }, "");
-  window.addEventListener("popstate", () => {
-    if (history.state && history.state.tarrow === "game") return;
+  // ---- The phone's back gesture: while the game runs the history holds an entry of the game
+  // above the page's own; going back to the page's entry is the back key. The entry is put back
+  // on the next touch, click or key: browsers let the back gesture skip entries made without one.
+  let inGameEntry = !!(history.state && history.state.tarrow === "game");  // true after a reload
+  if (!inGameEntry) history.replaceState({ tarrow: "page" }, "");
+  function ensureGameEntry() {
+    if (inGameEntry) return;
     history.pushState({ tarrow: "game" }, "");
-    if (running) Module._tarrow_back();
+    inGameEntry = true;
+  }
+  for (const type of ["touchend", "mousedown", "keydown"]) {
+    document.addEventListener(type, ensureGameEntry, { capture: true });
+  }
+  window.addEventListener("popstate", () => {
+    inGameEntry = !!(history.state && history.state.tarrow === "game");
+    if (!inGameEntry && running) Module._tarrow_back();
   });
 
   // ---- Hidden (another tab, the home screen) is the app in the background.
@@ -103,10 +112,11 @@
     document.addEventListener(type, unlockAudio, { capture: true });
   }
 
-  // ---- Offline: the service worker keeps the versioned files after the first visit.
-  if ("serviceWorker" in navigator && window.isSecureContext && !params.has("no-sw")) {
-    window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline cache not installed: " + e));
-    });
+  // ---- Offline: the service worker keeps the versioned files after the first visit. It is
+  // registered once the game runs, so its copies come from the browser's cache instead of
+  // competing with the first download.
+  function installOfflineCache() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext || params.has("no-sw")) return;
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline cache not installed: " + e));
   }
 })();

@@ -27,7 +27,7 @@ EM_JS(void, tarrow_js_mount, (const char* dir), {
         Module._tarrow_storage_loaded(0);
         return;
     }
-    Module.tarrowStorage = { path: path, running: false, again: false };
+    Module.tarrowStorage = { path: path, running: false, again: false, done: 0, failed: 0 };
     FS.syncfs(true, function(err) {
         if (err) console.warn("storage: cannot read IndexedDB (" + err + ")");
         Module._tarrow_storage_loaded(err ? 0 : 1);
@@ -46,7 +46,11 @@ EM_JS(void, tarrow_js_sync, (), {
         s.again = false;
         FS.syncfs(false, function(err) {
             s.running = false;
-            if (err) console.warn("storage: cannot write IndexedDB (" + err + ")");
+            s.done++;
+            if (err) {
+                s.failed++;
+                console.warn("storage: cannot write IndexedDB (" + err + ")");
+            }
             Module._tarrow_storage_synced(err ? 0 : 1);
             if (s.again) run();
         });

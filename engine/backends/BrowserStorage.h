@@ -8,6 +8,9 @@
 // page is hidden or left (pagehide, visibilitychange), which also keeps the pictures the
 // promotion layer cached. A sync asked for while one runs runs once more right after it.
 //
+// The page can watch the syncs: Module.tarrowStorage holds `running`, `again` (one more is due)
+// and the counts `done` and `failed`.
+//
 // Main thread only; the syncs finish asynchronously.
 #pragma once
 
