@@ -17,6 +17,7 @@ tests="${WEB_TESTS:-0}"
 bash scripts/deps.sh
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$native" --target resources -j "$jobs"
+native_dir="$(cd "$native" && pwd)"
 
 mkdir -p "$out"
 if [ ! -f "$out/resources/.web-stamp" ] || [ "$native/resources/.resgen-stamp" -nt "$out/resources/.web-stamp" ] ||
@@ -31,7 +32,8 @@ source "$envfile"
 build_tests=OFF
 [ "$tests" = 1 ] && build_tests=ON
 emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DTARROW_WEB_PREFIX="$TARROW_WEB_PREFIX" \
-  -DTARROW_WEB_RESOURCES="$PWD/$out/resources" -DTARROW_BUILD_TESTS="$build_tests" -DTARROW_BUILD_BENCH=OFF > /dev/null
+  -DTARROW_WEB_RESOURCES="$PWD/$out/resources" -DTARROW_BUILD_TESTS="$build_tests" -DTARROW_BUILD_BENCH=OFF \
+  -DTARROW_NATIVE_BUILD_DIR="$native_dir" > /dev/null
 cmake --build "$out/cmake" -j "$jobs"
 
 # The site: the program's files and the page's, all under one version (a hash of their bytes).
