@@ -129,7 +129,8 @@ TEST_F(MixerAudioTest, EachPitchStepIsResampledOnce) {
 TEST(MixerResampleTest, LinearInterpolationAtThePitchRate) {
     // A mono ramp 0, 1000, 2000, ..., 7000.
     std::vector<std::int16_t> ramp;
-    for (int i = 0; i < 8; ++i) ramp.push_back(static_cast<std::int16_t>(i * 1000));
+    ramp.reserve(8);
+for (int i = 0; i < 8; ++i) ramp.push_back(static_cast<std::int16_t>(i * 1000));
     struct Case {
         double pitch;
         std::vector<std::int16_t> expected;
