@@ -25,6 +25,11 @@ SOAK_GAMES   ?= 10000
 
 .PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz clean
 
+# cmake --build runs make below this one; without this every step would say which folder it is in.
+BUILD_TOOL_FLAGS = -- --no-print-directory
+# CTest's summary and every failure in full, without a padded line for each test that passed.
+CTEST_QUIET = 2>&1 | grep -v -E '^ *(Start +[0-9]+: .*|[0-9]+/[0-9]+ Test +\#[0-9]+: .* Passed +[0-9.]+ sec)$$'
+
 all: build
 
 deps:
@@ -34,20 +39,22 @@ configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) > /dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) $(BUILD_TOOL_FLAGS)
 
-run: build
+# The game and its resources only: the test programs are built by `make test`.
+run: configure
+	@cmake --build $(BUILD) --target tarrow resources -j $(JOBS) $(BUILD_TOOL_FLAGS)
 	@./$(BUILD)/app/tarrow $(ARGS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && set -o pipefail && ctest --output-on-failure -j $(JOBS) $(CTEST_QUIET)
 
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=ON -DTARROW_BUILD_BENCH=OFF \
 	  $(CMAKE_FLAGS) > /dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) $(BUILD_TOOL_FLAGS)
+	@cd $(ASAN_BUILD) && set -o pipefail && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) $(CTEST_QUIET)
 
 # Formatting, clang-tidy over every translation unit (in parallel), and no raw new outside the
 # engine (scripts/lint.sh). Built first, so the compile commands and generated headers exist.
