@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -15,7 +16,7 @@ namespace {
 
 const char* const kUserAgent = "Tarrow/" TARROW_VERSION;
 
-long toMillis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0; }
+long toMillis(double seconds) { return seconds > 0 ? std::lround(seconds * 1000.0) : 0; }
 
 }  // namespace
 

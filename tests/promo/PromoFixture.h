@@ -113,13 +113,13 @@ protected:
 
     // Registers the host: its channel id (null: the host answers null) and app version (empty
     // optional: the host has no getAppVersion method), and plain recorders for the dialogs.
-    void setHost(std::optional<std::string> channel, std::optional<std::string> version) {
+    void setHost(const std::optional<std::string>& channel, const std::optional<std::string>& version) {
         engine::HostMethods& host = engine::HostMethods::getInstance();
         host.clearMethods();
         host.registerStaticMethod(kPHClass, "getChannelId", "()Ljava/lang/String;",
                                   [channel](const engine::HostArgs&) { return engine::HostResult(channel); });
         if (version) {
-            std::optional<std::string> v = version;
+            const std::optional<std::string>& v = version;
             host.registerStaticMethod(kQBClass, "getAppVersion", "()Ljava/lang/String;",
                                       [v](const engine::HostArgs&) { return engine::HostResult(v); });
         }

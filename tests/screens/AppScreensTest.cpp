@@ -211,6 +211,7 @@ TEST_F(AppScreensTest, TheSeedMakesTheDieRepeatable) {
         GameApp app(config);
         app.applicationDidFinishLaunching();
         std::vector<int> values;
+        values.reserve(12);
         for (int i = 0; i < 12; ++i) values.push_back(RandomDice::nextValue());
         EXPECT_EQ(app.getSeed(), seed.value_or(app.getSeed()));
         return values;
