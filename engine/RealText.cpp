@@ -91,8 +91,8 @@ std::string formatRealPortable(double value) {
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
         fixed = whole;
     } else {
-        fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                digits.substr(static_cast<std::size_t>(exponent + 1));
+        const std::size_t point = static_cast<std::size_t>(exponent) + 1;  // exponent >= 0 here
+        fixed = digits.substr(0, point) + "." + digits.substr(point);
     }
     const std::string& best = fixed.size() <= scientific.size() ? fixed : scientific;
     return negative ? "-" + best : best;
