@@ -2,7 +2,8 @@
 # make test-web: the browser build's tests.
 #   1. the wasm unit tests (engine, data and game tests that need no window), built beside the
 #      program by scripts/web-build.sh and run under node by ctest;
-#   2. the game in Debian's Chromium, headless, as a phone (tests/web/browser.test.mjs, driven by
+#   2. the game in Debian's Chromium, headless, as a phone, and the browser's HTTP client against
+#      a local server (tests/web/browser.test.mjs and FetchHttpClientTest.cpp, driven by
 #      playwright-core at the version of tests/web/package-lock.json, installed with `npm ci`).
 #      Screenshots of each step go to build-web/shots/.
 # Installs chromium with apt-get when missing (sudo when not root). JOBS (default 6) bounds the
@@ -40,5 +41,6 @@ fi
 echo "test-web: the game in Chromium"
 rm -rf build-web/shots
 mkdir -p build-web/shots
-TARROW_SITE="$PWD/build-web/site" TARROW_SHOTS="$PWD/build-web/shots" CHROMIUM="${CHROMIUM:-/usr/bin/chromium}" \
+TARROW_SITE="$PWD/build-web/site" TARROW_SHOTS="$PWD/build-web/shots" TARROW_WEB_TESTS="$PWD/build-web/cmake/tests-web" \
+  CHROMIUM="${CHROMIUM:-/usr/bin/chromium}" \
   node --test --test-reporter=spec tests/web/browser.test.mjs

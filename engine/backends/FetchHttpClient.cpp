@@ -36,6 +36,14 @@ EM_JS(char*, tarrow_fetch_response_url, (unsigned int id), {
     stringToUTF8(url, ptr, size);
     return ptr;
 });
+// Stops the browser's transfer of a fetch: emscripten_fetch_close() alone only forgets it, and
+// the transfer's late events would then write into the closed fetch.
+EM_JS(void, tarrow_fetch_abort, (unsigned int id), {
+    const xhr = (typeof Fetch !== "undefined" && Fetch.xhrs) ? Fetch.xhrs[id - 1] : null;
+    if (!xhr) return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
 // clang-format on
 
 bool isWebUrl(const std::string& url) {
@@ -93,7 +101,7 @@ HttpResponse responseOf(const FetchTransfer& t, emscripten_fetch_t* fetch, bool 
     const double limitMs = t.request.totalTimeoutSeconds * 1000.0;
     if (overCap) {
         resp.errorText = "body larger than " + std::to_string(cap) + " bytes";
-    } else if (!loaded && resp.statusCode == 0 && limitMs > 0 && elapsedMs + 50 >= limitMs) {
+    } else if (!loaded && !t.closing && limitMs > 0 && elapsedMs + 50 >= limitMs) {
         resp.timedOut = true;
         resp.errorText = "timed out after " + std::to_string(static_cast<long>(elapsedMs)) + " ms";
     } else if (resp.statusCode == 0) {
@@ -103,6 +111,13 @@ HttpResponse responseOf(const FetchTransfer& t, emscripten_fetch_t* fetch, bool 
     }
     resp.succeeded = resp.errorText.empty();
     return resp;
+}
+
+// Stops a transfer still running: the browser's side first, then the fetch, whose close runs
+// onError (which finishes the transfer) while the fetch is still valid.
+void stopTransfer(emscripten_fetch_t* fetch) {
+    tarrow_fetch_abort(fetch->id);
+    emscripten_fetch_close(fetch);
 }
 
 // The end of a transfer, from any of the fetch's callbacks.
@@ -128,7 +143,7 @@ void onProgress(emscripten_fetch_t* fetch) {
     if (cap > 0 && (loaded > cap || fetch->totalBytes > cap)) {
         t->overCap = true;
         t->closing = true;
-        emscripten_fetch_close(fetch);  // runs onError, which delivers the failure
+        stopTransfer(fetch);  // runs onError, which delivers the failure
     }
 }
 
@@ -189,7 +204,7 @@ void HttpClient::shutdown() {
         inFlight_->fetch_sub(1);
         emscripten_fetch_t* fetch = t->fetch;
         if (fetch && fetch->userData) {
-            emscripten_fetch_close(fetch);  // runs onError, which drops the transfer unheard
+            stopTransfer(fetch);  // runs onError, which drops the transfer unheard
         }
         if (transfers().count(t)) transfers().erase(t);  // a fetch that never called back
     }

@@ -6,8 +6,12 @@
 // Every test fails on an error of the page and on a request that failed (unless the test itself
 // takes the network away).
 //
-// Environment: TARROW_SITE (the site folder), TARROW_SHOTS (where the screenshots go), CHROMIUM
-// (the browser, default /usr/bin/chromium).
+// The browser's HTTP client is tested here too: its test program (FetchHttpClientTest.cpp, built
+// for the browser) runs in a page of this server against the answers of answerHttpTest.
+//
+// Environment: TARROW_SITE (the site folder), TARROW_SHOTS (where the screenshots go),
+// TARROW_WEB_TESTS (the browser build's test programs), CHROMIUM (the browser, default
+// /usr/bin/chromium).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -22,6 +26,7 @@ import { chromium } from "playwright-core";
 const SITE = process.env.TARROW_SITE || path.resolve("build-web/site");
 const SHOTS = process.env.TARROW_SHOTS || path.resolve("build-web/shots");
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
+const TEST_PROGRAMS = process.env.TARROW_WEB_TESTS || path.resolve("build-web/cmake/tests-web");
 const DESIGN = { width: 750, height: 1334 };
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
@@ -95,6 +100,14 @@ class SiteServer {
   handle(req, res) {
     const url = new URL(req.url, "http://x");
     this.requests.set(url.pathname, this.count(url.pathname) + 1);
+    if (url.pathname.startsWith("/http/")) {
+      this.answerHttpTest(url, res);
+      return;
+    }
+    if (url.pathname.startsWith("/tests/")) {
+      this.answerTestProgram(url, res);
+      return;
+    }
     let body;
     let type;
     let key = url.pathname;
@@ -134,6 +147,62 @@ class SiteServer {
     res.end(body);
   }
 }
+
+// The answers the browser's HTTP client is tested against (tests/web/FetchHttpClientTest.cpp).
+SiteServer.prototype.answerHttpTest = function (url, res) {
+  const p = url.pathname;
+  const text = (status, body, headers = {}) => {
+    res.writeHead(status, { "content-type": "text/plain", "content-length": Buffer.byteLength(body), ...headers });
+    res.end(body);
+  };
+  const bodies = { "/http/config": '{"share_setting":{}}', "/http/final": "arrived", "/http/a": "first",
+                   "/http/b": "second", "/http/next": "/http/a" };
+  if (bodies[p] !== undefined) return text(200, bodies[p]);
+  const item = p.match(/^\/http\/item(\d+)$/);
+  if (item) return text(200, "body" + item[1]);
+  switch (p) {
+    case "/http/missing": return text(404, "no such thing");
+    case "/http/broken": return text(500, "oops");
+    case "/http/empty": res.writeHead(204); return res.end();
+    case "/http/nolength": res.writeHead(200, { "content-type": "text/plain" }); return res.end("streamed until close");
+    case "/http/stall": case "/http/stall-long": return;  // never answered
+    case "/http/drip": {
+      res.writeHead(200, { "content-type": "text/plain" });
+      const timer = setInterval(() => res.write("x"), 50);
+      res.on("close", () => clearInterval(timer));
+      return;
+    }
+    case "/http/big-length": return text(200, "b".repeat(200000));
+    case "/http/big-nolength": res.writeHead(200, { "content-type": "text/plain" }); return res.end("b".repeat(200000));
+    case "/http/exact": res.writeHead(200, { "content-type": "text/plain" }); return res.end("e".repeat(10000));
+    case "/http/moved": res.writeHead(302, { location: "/http/final" }); return res.end();
+    case "/http/perm": res.writeHead(301, { location: this.origin + "/http/final" }); return res.end();
+    case "/http/count": return text(200, String(this.count(url.searchParams.get("path"))));
+    default: return text(404, "not found");
+  }
+};
+
+// The test programs built for the browser (build-web/cmake/tests-web), and a page that runs one.
+SiteServer.prototype.answerTestProgram = function (url, res) {
+  const name = url.pathname.slice("/tests/".length);
+  if (name === "run.html") {
+    const program = url.searchParams.get("program");
+    const args = JSON.stringify(url.searchParams.getAll("arg"));
+    const page = `<!doctype html><meta charset="utf-8"><script>
+window.Module = { arguments: ${args}, print: (t) => console.log(t), printErr: (t) => console.warn(t),
+                  onExit: (code) => { window.testExit = code; } };
+</script><script src="${program}.js"></script>`;
+    res.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+    return res.end(page);
+  }
+  const file = path.join(TEST_PROGRAMS, path.basename(name));
+  if (!fs.existsSync(file)) {
+    res.writeHead(404, { "content-type": "text/plain" });
+    return res.end("not found");
+  }
+  res.writeHead(200, { "content-type": TYPES[path.extname(file)] || "application/octet-stream" });
+  res.end(fs.readFileSync(file));
+};
 
 // ---- The page -----------------------------------------------------------------------------
 
@@ -263,6 +332,44 @@ after(async () => {
   if (server) await server.stop();
   fs.writeFileSync(path.join(SHOTS, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log("figures: " + JSON.stringify(figures));
+});
+
+test("the browser's HTTP client: answers, caps, timeouts, redirects, CORS, shutdown", async () => {
+  // A second origin that sends no CORS headers.
+  const other = http.createServer((req, res) => {
+    res.writeHead(200, { "content-type": "application/json" });
+    res.end('{"share_setting":{}}');
+  });
+  await new Promise((resolve) => other.listen(0, "127.0.0.1", resolve));
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    const lines = [];
+    const errors = [];
+    page.on("console", (m) => lines.push(m.text()));
+    page.on("pageerror", (e) => errors.push(e.message));
+    const q = new URLSearchParams({ program: "fetch_browser_tests" });
+    q.append("arg", "--server=" + server.origin);
+    q.append("arg", `--other=http://127.0.0.1:${other.address().port}`);
+    // A port that was free a moment ago: nobody answers there.
+    const closed = http.createServer();
+    await new Promise((resolve) => closed.listen(0, "127.0.0.1", resolve));
+    const closedPort = closed.address().port;
+    await new Promise((resolve) => closed.close(resolve));
+    q.append("arg", `--closed=http://127.0.0.1:${closedPort}`);
+    await page.goto(`${server.origin}/tests/run.html?${q}`);
+    const finished = await page.waitForFunction(() => window.testExit !== undefined, null, { timeout: 120000 })
+      .then(() => true, () => false);
+    fs.writeFileSync(path.join(SHOTS, "fetch-tests.log"), lines.join("\n") + "\n");
+    assert.ok(finished, "the test program did not finish; it wrote:\n" + lines.slice(-30).join("\n"));
+    const code = await page.evaluate(() => window.testExit);
+    assert.deepEqual(errors, []);
+    assert.ok(lines.some((l) => /^\[  PASSED  \] \d+ tests?\.$/.test(l)), lines.join("\n"));
+    assert.equal(code, 0, lines.filter((l) => !l.startsWith("[       OK ]")).join("\n"));
+  } finally {
+    await context.close();
+    await new Promise((resolve) => other.close(resolve));
+  }
 });
 
 describe("the game in a phone's browser", () => {
