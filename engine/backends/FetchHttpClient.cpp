@@ -11,6 +11,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -189,7 +190,7 @@ void HttpClient::send(HttpRequest request) {
     attr.onerror = &onError;
     attr.onprogress = &onProgress;
     if (t->request.totalTimeoutSeconds > 0)
-        attr.timeoutMSecs = static_cast<unsigned long>(t->request.totalTimeoutSeconds * 1000.0 + 0.5);
+        attr.timeoutMSecs = static_cast<unsigned long>(std::lround(t->request.totalTimeoutSeconds * 1000.0));
     t->fetch = emscripten_fetch(&attr, t->request.url.c_str());
 }
 

@@ -44,6 +44,7 @@ const at = {
   gamePause: [112, 1240],
   pauseHome: [375, 477],
   promptResume: [219, 521],
+  quitYes: [238, 626],  // Yes of the host's quit dialog
 };
 
 // The store's key counting the launches (the one value a launch itself changes).
@@ -516,6 +517,23 @@ describe("the game in a phone's browser", () => {
     await r.waitForLine("scene MenuScene", from);
     await r.storageSynced(syncs2);
     assert.deepEqual(await r.storedSettings(), expected, "the resumed game is the saved one");
+
+    // The back key on the menu asks to quit; a page cannot close itself, so Yes leaves the game
+    // on its menu, still running, with a word on how to leave.
+    await r.settle();
+    from = r.mark();
+    await r.page.keyboard.press("Escape");
+    await r.waitForLine("host showExitView", from);
+    await r.settle();
+    await r.shot("12-quit-asked.png");
+    from = r.mark();
+    await r.tap(at.quitYes);
+    await r.waitForLine("browser host: quitting is up to the page; staying on the menu", from);
+    await r.settle(300);
+    await r.shot("13-quit-stays.png");
+    from = r.mark();
+    await r.tap(at.menuStart);
+    await r.waitForLine("open SettingLayer", from);
     r.assertNoFaults();
     await context.close();
   });
@@ -534,7 +552,7 @@ describe("the game in a phone's browser", () => {
       await g.tap(at.menuStart);
       await g.waitForLine("open SettingLayer", from);
       await g.settle();
-      shotsOf[locale] = await g.page.screenshot({ path: path.join(SHOTS, `12-setup-${locale}.png`) });
+      shotsOf[locale] = await g.page.screenshot({ path: path.join(SHOTS, `14-setup-${locale}.png`) });
       g.assertNoFaults();
       await context.close();
     }
@@ -555,7 +573,7 @@ describe("the game in a phone's browser", () => {
     await g.waitForLine("host showWebDialog \"Try our kite game\" \"https://maker.example/kites\" false", menu);
     assert.equal(server.count("/config/tarrow.json"), 1);
     await g.settle();
-    await g.shot("13-config-dialog.png");
+    await g.shot("15-config-dialog.png");
     g.assertNoFaults();
     await context.close();
   });
@@ -590,7 +608,7 @@ describe("the game in a phone's browser", () => {
     await o.waitForLine(`promo: configuration not loaded from ${origin}/config/tarrow.json: ` +
                         "no answer (offline, refused, or not allowed by the server's CORS headers)");
     await o.settle();
-    await o.shot("14-offline-menu.png");
+    await o.shot("16-offline-menu.png");
     let from = o.mark();
     await o.tap(at.menuStart);
     await o.waitForLine("open SettingLayer", from);
@@ -608,7 +626,7 @@ describe("the game in a phone's browser", () => {
     await o.tap(at.die);
     await o.waitForLine("sound sound/effect_dice.mp3", from);
     await o.settle(1500);
-    await o.shot("15-offline-game.png");
+    await o.shot("17-offline-game.png");
     // The defaults hold: no dialog of the (unreachable) configuration.
     assert.equal(o.lines.slice(menu).some((l) => l.startsWith("host showWebDialog")), false);
     o.assertNoFaults();
