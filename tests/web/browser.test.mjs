@@ -559,6 +559,33 @@ describe("the game in a phone's browser", () => {
     assert.notDeepEqual(shotsOf["zh-CN"], shotsOf["en-US"], "the setup screen's texts differ by language");
   });
 
+  test("a hidden page is the game in the background, and its store is copied out", async () => {
+    const context = await browser.newContext({ ...PHONE, locale: "en-US" });
+    const g = await openGame(context, "hidden");
+    await g.waitForLine("scene MenuScene");
+    await g.settle();
+    // What the browser does when another tab or the home screen comes up.
+    const setVisibility = (state) => g.page.evaluate((v) => {
+      Object.defineProperty(document, "visibilityState", { value: v, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, state);
+    const syncs = await g.syncsDone();
+    let from = g.mark();
+    await setVisibility("hidden");
+    await g.waitForLine("music pause", from);
+    assert.equal(await g.storageSynced(syncs), 0, "the store was copied to IndexedDB when the page was hidden");
+    from = g.mark();
+    await setVisibility("visible");
+    await g.waitForLine("music resume", from);
+    // Frames run again: the menu answers a touch.
+    await g.settle();
+    from = g.mark();
+    await g.tap(at.menuStart);
+    await g.waitForLine("open SettingLayer", from);
+    g.assertNoFaults();
+    await context.close();
+  });
+
   test("the remote configuration arrives when the network is there", async () => {
     server.extra.set("/config/tarrow.json", {
       type: "application/json",
