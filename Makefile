@@ -114,7 +114,7 @@ fuzz: deps
 # The browser build (scripts/web-build.sh): the libraries are built once per machine into
 # ~/.cache/tarrow-web (scripts/web-libs.sh), outside the clone.
 web:
-	@JOBS=$(WEB_JOBS) BUILD=$(BUILD) bash scripts/web-build.sh
+	@JOBS=$(WEB_JOBS) BUILD=$(BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/web-build.sh
 
 serve-web:
 	@test -f build-web/site/index.html || { echo "no build-web/site: run make web first"; exit 1; }
@@ -122,7 +122,7 @@ serve-web:
 	@python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory build-web/site
 
 test-web:
-	@JOBS=$(WEB_JOBS) BUILD=$(BUILD) bash scripts/web-test.sh
+	@JOBS=$(WEB_JOBS) BUILD=$(BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/web-test.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD) build-web

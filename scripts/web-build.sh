@@ -6,7 +6,8 @@
 #   3. scripts/web-libs.sh provides the libraries (cached outside the clone);
 #   4. emcmake builds the program (and, with WEB_TESTS=1, the wasm unit tests) in build-web/cmake;
 #   5. the site is put together, every file named with the build's version.
-# JOBS (default 6) bounds the parallel compilers; BUILD (default build) is the native build folder.
+# JOBS (default 6) bounds the parallel compilers; BUILD (default build) is the native build folder;
+# CMAKE_FLAGS (e.g. -DTARROW_WERROR=ON) go to both configure steps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-6}"
@@ -15,7 +16,8 @@ out=build-web
 tests="${WEB_TESTS:-0}"
 
 bash scripts/deps.sh
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# shellcheck disable=SC2086
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_FLAGS:-} > /dev/null
 cmake --build "$native" --target resources -j "$jobs"
 native_dir="$(cd "$native" && pwd)"
 
@@ -33,7 +35,7 @@ build_tests=OFF
 [ "$tests" = 1 ] && build_tests=ON
 emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DTARROW_WEB_PREFIX="$TARROW_WEB_PREFIX" \
   -DTARROW_WEB_RESOURCES="$PWD/$out/resources" -DTARROW_BUILD_TESTS="$build_tests" -DTARROW_BUILD_BENCH=OFF \
-  -DTARROW_NATIVE_BUILD_DIR="$native_dir" > /dev/null
+  -DTARROW_NATIVE_BUILD_DIR="$native_dir" ${CMAKE_FLAGS:-} > /dev/null
 cmake --build "$out/cmake" -j "$jobs"
 
 # The site: the program's files and the page's, all under one version (a hash of their bytes).

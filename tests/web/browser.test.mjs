@@ -319,6 +319,13 @@ async function openGame(context, name, query = "") {
 
 before(async () => {
   server = new SiteServer(SITE);
+  // The remote configuration: a house-ad dialog the menu shows once it has arrived.
+  server.extra.set("/config/tarrow.json", {
+    type: "application/json",
+    body: Buffer.from(JSON.stringify({
+      qb_dialog_ad: { is_ad_enable: true, ad_list: [{ ad_msg: "Try our kite game", ad_url: "https://maker.example/kites" }] },
+    })),
+  });
   await server.start();
   browser = await chromium.launch({
     executablePath: CHROMIUM,
@@ -559,6 +566,29 @@ describe("the game in a phone's browser", () => {
     assert.notDeepEqual(shotsOf["zh-CN"], shotsOf["en-US"], "the setup screen's texts differ by language");
   });
 
+  test("a turned phone: the canvas keeps the design aspect and touches still land", async () => {
+    const context = await browser.newContext({ ...PHONE, locale: "en-US" });
+    const g = await openGame(context, "turned");
+    await g.waitForLine("scene MenuScene");
+    await g.page.setViewportSize({ width: 844, height: 390 });
+    await g.settle();
+    const canvas = await g.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const b = c.getBoundingClientRect();
+      return { left: b.left, top: b.top, cssW: b.width, cssH: b.height, w: c.width, h: c.height };
+    });
+    assert.ok(Math.abs(canvas.cssH - 390) <= 1, JSON.stringify(canvas));
+    assert.ok(Math.abs(canvas.cssW / canvas.cssH - DESIGN.width / DESIGN.height) < 0.01, JSON.stringify(canvas));
+    assert.ok(canvas.left > 200, "letterboxed left and right: " + JSON.stringify(canvas));
+    assert.ok(Math.abs(canvas.w - canvas.cssW * 2) <= 2 && Math.abs(canvas.h - canvas.cssH * 2) <= 2, JSON.stringify(canvas));
+    await g.shot("turned-menu.png");
+    const from = g.mark();
+    await g.tap(at.menuStart);
+    await g.waitForLine("open SettingLayer", from);
+    g.assertNoFaults();
+    await context.close();
+  });
+
   test("a hidden page is the game in the background, and its store is copied out", async () => {
     const context = await browser.newContext({ ...PHONE, locale: "en-US" });
     const g = await openGame(context, "hidden");
@@ -587,12 +617,6 @@ describe("the game in a phone's browser", () => {
   });
 
   test("the remote configuration arrives when the network is there", async () => {
-    server.extra.set("/config/tarrow.json", {
-      type: "application/json",
-      body: Buffer.from(JSON.stringify({
-        qb_dialog_ad: { is_ad_enable: true, ad_list: [{ ad_msg: "Try our kite game", ad_url: "https://maker.example/kites" }] },
-      })),
-    });
     const context = await browser.newContext({ ...PHONE, locale: "en-US" });
     const configUrl = encodeURIComponent(server.origin + "/config/tarrow.json");
     const g = await openGame(context, "config", `?config-url=${configUrl}`);
@@ -620,9 +644,15 @@ describe("the game in a phone's browser", () => {
       const cache = await caches.open(names.find((n) => n.startsWith("tarrow-")));
       return (await cache.keys()).map((r) => new URL(r.url).pathname);
     });
-    for (const file of ["/tarrow.js", "/tarrow.wasm", "/tarrow.data", "/tarrow-page.js"]) {
+    for (const file of ["/", "/tarrow.js", "/tarrow.wasm", "/tarrow.data", "/tarrow-page.js", "/manifest.webmanifest",
+                        "/icon-192.png", "/icon-512.png"]) {
       assert.ok(cached.includes(file), `${file} is in the offline cache: ${cached}`);
     }
+    // The manifest makes the game installable: a standalone portrait app with its icons.
+    const manifest = await g.page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
+    assert.equal(manifest.display, "standalone");
+    assert.equal(manifest.orientation, "portrait");
+    assert.deepEqual(manifest.icons.map((i) => i.sizes).sort(), ["192x192", "512x512", "any"]);
     g.assertNoFaults();
 
     // The server goes away; the page is opened again.
