@@ -31,6 +31,7 @@
 #include "engine/Paths.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "engine/TextureCache.h"
 #include "promo/PromoStore.h"
 #include "promo/QBBtnAdManager.h"
@@ -51,14 +52,8 @@ inline const std::string kQBClass = "com/quillbird/playbridge/QBPlatformHandler"
 inline const std::string kPHClass = "com/quillbird/playbridge/PlatformHandler";
 inline const std::string kConfigPath = "/app/tarrow/tarrow.json";
 
-// Releases every single instance of the promotion layer (the end of a process).
-inline void releasePromoSingletons() {
-    QBConfigManager::releaseInstance();
-    QBChannelData::releaseInstance();
-    QBDialogAdManager::releaseInstance();
-    QBBtnAdManager::releaseInstance();
-    QBInterstitialManager::releaseInstance();
-}
+// Releases every singleton, the promotion layer's among them (the end of a process).
+inline void releasePromoSingletons() { engine::resetSingletons(); }
 
 // The bytes of a w x h PNG picture of one colour.
 inline std::string pngBytes(int width, int height, SDL_Color color = {200, 40, 40, 255}) {
