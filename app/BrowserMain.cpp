@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "app/AppIdentity.h"
 #include "app/BrowserHost.h"
 #include "app/CommandLine.h"
 #include "app/LoggingAudioEngine.h"
@@ -80,6 +81,7 @@ void startGame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::setAppInfo(tarrowAppInfo());
     ParseResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "tarrow: %s\n", parsed.error.c_str());
