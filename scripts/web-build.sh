@@ -45,7 +45,9 @@ mkdir -p "$site"
 cp "$out/cmake/tarrow.js" "$out/cmake/tarrow.wasm" "$out/cmake/tarrow.data" web/tarrow-page.js web/icon.svg "$site/"
 command -v rsvg-convert > /dev/null || {
   sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends librsvg2-bin > /dev/null
+  apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+  "${apt[@]}" install -y -qq --no-install-recommends librsvg2-bin > /dev/null ||
+    { "${apt[@]}" update -qq && "${apt[@]}" install -y -qq --no-install-recommends librsvg2-bin > /dev/null; }
 }
 rsvg-convert -w 192 -h 192 web/icon.svg -o "$site/icon-192.png"
 rsvg-convert -w 512 -h 512 web/icon.svg -o "$site/icon-512.png"

@@ -25,10 +25,9 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installed'; then
   echo "test-web: installing chromium" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends chromium >&2 ||
-    { "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq &&
-      "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends chromium >&2; }
+  apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+  "${apt[@]}" install -y -qq --no-install-recommends chromium >&2 ||
+    { "${apt[@]}" update -qq && "${apt[@]}" install -y -qq --no-install-recommends chromium >&2; }
 fi
 
 # The pinned playwright-core; `npm ci` only when the lockfile changed since the last install.
