@@ -43,7 +43,8 @@ std::function<void(BrowserHost::ShareOutcome)>& pendingShare() {
 
 // clang-format off
 // Shares through navigator.share where there is one, else copies through navigator.clipboard;
-// reports 1 (shared), 2 (copied) or 0 (neither) to tarrow_share_finished.
+// reports 1 (shared), 2 (copied), 3 (the person closed the sheet) or 0 (neither) to
+// tarrow_share_finished.
 EM_JS(void, tarrow_js_share_or_copy, (const char* textPtr), {
     const text = UTF8ToString(textPtr);
     const finished = function(outcome) { Module._tarrow_share_finished(outcome); };
@@ -57,7 +58,7 @@ EM_JS(void, tarrow_js_share_or_copy, (const char* textPtr), {
     if (navigator.share) {
         navigator.share({ text: text }).then(function() { finished(1); }, function(e) {
             // The person closed the sheet: no share, and no copy behind their back.
-            if (e && e.name === "AbortError") finished(0); else copy();
+            if (e && e.name === "AbortError") finished(3); else copy();
         });
     } else {
         copy();
@@ -78,6 +79,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarrow_share_finished(int outcome) {
     pendingShare() = nullptr;
     const auto result = outcome == 1   ? BrowserHost::ShareOutcome::Shared
                         : outcome == 2 ? BrowserHost::ShareOutcome::Copied
+                        : outcome == 3 ? BrowserHost::ShareOutcome::Cancelled
                                        : BrowserHost::ShareOutcome::Failed;
     if (done) done(result);
 }
@@ -125,6 +127,7 @@ void BrowserHost::showShareDialog(const std::string& info, const std::string& ur
         {w.share, true, true,
          [this, text] {
              shareOrCopy(text, [this, text](ShareOutcome outcome) {
+                 if (outcome == ShareOutcome::Cancelled) return;
                  if (outcome == ShareOutcome::Failed) {
                      showToast(words().notShared);
                      return;

@@ -20,8 +20,8 @@
 
 class BrowserHost : public DesktopHost {
 public:
-    // How a share ended.
-    enum class ShareOutcome { Failed, Shared, Copied };
+    // How a share ended: Cancelled when the person closed the share sheet (nothing is said then).
+    enum class ShareOutcome { Failed, Shared, Copied, Cancelled };
 
     BrowserHost(Settings settings, Hooks hooks);
 
