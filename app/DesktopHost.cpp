@@ -64,7 +64,7 @@ const Words& words() {
 
 const std::string& textArg(const HostArgs& args, std::size_t i) { return std::get<std::string>(args.at(i)); }
 
-std::string quoted(const std::string& text) { return "\"" + printableForLog(text) + "\""; }
+std::string quoted(const std::string& text) { return "\"" + engine::escapeForLog(text) + "\""; }
 
 // What the share dialog and Share hand on: the text, then the link on a line of its own.
 std::string shareText(const std::string& info, const std::string& url) { return info + "\n" + url; }

@@ -71,28 +71,6 @@ WebUrlCheck checkWebUrl(const std::string& url) {
     return WebUrlCheck{true, ""};
 }
 
-std::string printableForLog(const std::string& text) {
-    std::string out;
-    std::size_t shown = 0;
-    for (unsigned char c : text) {
-        if (++shown > 200) {
-            out += "...";
-            break;
-        }
-        if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 bool spawnProgram(const std::vector<std::string>& argv) {
     reapFinished();
     if (argv.empty() || argv[0].empty()) {

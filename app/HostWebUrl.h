@@ -27,10 +27,6 @@ struct WebUrlCheck {
 // Checks `url` by the rules above.
 WebUrlCheck checkWebUrl(const std::string& url);
 
-// The address as it may appear in a log line: control and non-ASCII bytes as \xNN, quotes escaped,
-// cut after 200 characters.
-std::string printableForLog(const std::string& text);
-
 // Starts a program from an argument vector (argv[0] looked up on PATH); true when it started.
 using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 

@@ -54,14 +54,8 @@ bool isFetchableUrl(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-// `text` for a log line: control bytes shown as '?', cut to a readable length.
-std::string forLog(const std::string& text) {
-    constexpr std::size_t kMax = 200;
-    std::string out;
-    for (char c : text.substr(0, kMax)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    if (text.size() > kMax) out += "...";
-    return out;
-}
+// Outside text (addresses, the channel id, transfer errors) as it may stand in a log line.
+std::string forLog(const std::string& text) { return engine::escapeForLog(text); }
 
 // Why a response is not used, for the log.
 std::string failureText(const engine::HttpResponse& r) {
@@ -154,7 +148,7 @@ void QBConfigManager::onLoadConfigFileCallback(engine::HttpClient*, const engine
     }
     if (!response->succeeded) {
         engine::logf("promo: configuration not loaded from %s: %s", forLog(response->url).c_str(),
-                     failureText(*response).c_str());
+                     forLog(failureText(*response)).c_str());
         return;
     }
     applyConfigText(response->bodyText());
@@ -283,7 +277,8 @@ void QBConfigManager::onDownloadImgCallback(engine::HttpClient*, const engine::H
         }
     }
     if (!response->succeeded) {
-        engine::logf("promo: picture not downloaded from %s: %s", forLog(url).c_str(), failureText(*response).c_str());
+        engine::logf("promo: picture not downloaded from %s: %s", forLog(url).c_str(),
+                     forLog(failureText(*response)).c_str());
         return;
     }
 

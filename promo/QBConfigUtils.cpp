@@ -10,19 +10,6 @@
 
 namespace {
 
-// A URL from the remote document, cut to a readable length with every non-printable byte
-// replaced, so that a hostile value cannot forge or garble log lines.
-std::string printableForLog(const std::string& text) {
-    constexpr std::size_t kMax = 160;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-    }
-    if (text.size() > kMax) out += "...";
-    return out;
-}
-
 // The digits of an all-digit piece without its leading zeros ("" for zero or an empty piece).
 std::string significantDigits(const std::string& piece) {
     std::size_t first = piece.find_first_not_of('0');
@@ -171,8 +158,8 @@ std::string QBConfigUtils::getSafeCacheFileName(std::string url) {
     const char* reason = unsafeNameReason(name);
     if (reason == nullptr) return name;
     if (!name.empty()) {
-        engine::logf("promo: picture URL \"%s\" gives no usable cache file name (%s)", printableForLog(url).c_str(),
-                     reason);
+        engine::logf("promo: picture URL \"%s\" gives no usable cache file name (%s)",
+                     engine::escapeForLog(url).c_str(), reason);
     }
     return std::string();
 }

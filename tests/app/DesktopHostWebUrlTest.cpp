@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/HostWebUrl.h"
+#include "engine/Log.h"
 #include "host/calls/QBPlatformHandler.h"
 #include "tests/app/DesktopHostTestSupport.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -59,13 +60,13 @@ const std::vector<UrlCase>& urlCases() {
 
 TEST_F(DesktopHostWebUrlTest, OnlyHttpAndHttpsAddressesReachTheBrowser) {
     for (const UrlCase& c : urlCases()) {
-        SCOPED_TRACE(printableForLog(c.url));
+        SCOPED_TRACE(engine::escapeForLog(c.url));
         launches.clear();
         logLines.clear();
         QBPlatformHandler::openWebUrl(c.url);
         if (c.opens) {
             EXPECT_EQ(launches, (std::vector<Strings>{{"xdg-open", c.url}}));
-            EXPECT_TRUE(logged("desktop host: opening \"" + printableForLog(c.url) + "\""));
+            EXPECT_TRUE(logged("desktop host: opening \"" + engine::escapeForLog(c.url) + "\""));
         } else {
             EXPECT_TRUE(launches.empty());
             EXPECT_TRUE(logged(std::string("(") + c.reason + ")")) << "refusal logged with its reason";
@@ -79,7 +80,7 @@ TEST_F(DesktopHostWebUrlTest, OnlyHttpAndHttpsAddressesReachTheBrowser) {
 
 TEST_F(DesktopHostWebUrlTest, LogLinesShowControlBytesEscaped) {
     QBPlatformHandler::openWebUrl("http://x\n\"y\"");
-    EXPECT_TRUE(logged("refused to open \"http://x\\x0a\\\"y\\\"\" (control character)"));
+    EXPECT_TRUE(logged("refused to open \"http://x\\n\\\"y\\\"\" (control character)"));
     for (const auto& line : logLines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }
 
