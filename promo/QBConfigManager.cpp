@@ -1,5 +1,6 @@
 #include "promo/QBConfigManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <string_view>
@@ -245,9 +246,10 @@ void QBConfigManager::downloadImg(const std::string& url) {
         engine::logf("图片已经下载完成：%s", forLog(url).c_str());
         return;
     }
-    for (const std::string& pending : downloadingUrls) {
-        engine::logf("正在下载中的图片-----%s", forLog(pending).c_str());
-        if (pending == url) return;
+    if (std::find(downloadingUrls.begin(), downloadingUrls.end(), url) != downloadingUrls.end()) {
+        // Asked for again while in flight: said once per download, not at every later request.
+        if (reportedPending.insert(url).second) engine::logf("正在下载中的图片-----%s", forLog(url).c_str());
+        return;
     }
     if (!isFetchableUrl(url)) {
         engine::logf("promo: picture address refused (http and https only): \"%s\"", forLog(url).c_str());
@@ -276,6 +278,7 @@ void QBConfigManager::onDownloadImgCallback(engine::HttpClient*, const engine::H
             break;
         }
     }
+    reportedPending.erase(url);
     if (!response->succeeded) {
         engine::logf("promo: picture not downloaded from %s: %s", forLog(url).c_str(),
                      forLog(failureText(*response)).c_str());

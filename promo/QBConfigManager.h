@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,8 @@ private:
     std::string lastShareKey;
     bool isLoading = false;
     std::vector<std::string> downloadingUrls;
+    // Downloads in flight whose repeated request has been logged already.
+    std::set<std::string> reportedPending;
     // Held only by this instance; completions check it to know whether the manager still lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -507,6 +507,13 @@ TEST_F(ConfigManagerTest, PicturesAreDownloadedOnceEvenWhenListedTwice) {
     EXPECT_EQ(server.requestCount("/img/b.png"), 1u);
     EXPECT_EQ(server.requestCount("/img/c.png"), 1u);
     EXPECT_TRUE(log.contains("正在下载中的图片-----" + server.url("/img/a.png")));
+    // Each download asked for again while in flight is logged once, not once per later request.
+    std::vector<std::string> pendingLines;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("正在下载中的图片-----", 0) == 0) pendingLines.push_back(line);
+    }
+    EXPECT_EQ(pendingLines, (std::vector<std::string>{"正在下载中的图片-----" + server.url("/img/b.png"),
+                                                      "正在下载中的图片-----" + server.url("/img/a.png")}));
     EXPECT_TRUE(log.contains("下载图片------>" + server.url("/img/c.png")));
     EXPECT_TRUE(m->getDownloadingUrls().empty());
     EXPECT_EQ(dataFiles(), (std::vector<std::string>{"qb_ad_imgs/a.png", "qb_ad_imgs/b.png", "qb_ad_imgs/c.png"}));
@@ -525,6 +532,33 @@ TEST_F(ConfigManagerTest, PicturesAreDownloadedOnceEvenWhenListedTwice) {
     EXPECT_TRUE(again.contains("图片已经下载完成：" + server.url("/img/b.png")));
     EXPECT_TRUE(QBBtnAdManager::getInstance()->getAdList()[0]->getIsAdReady());
     EXPECT_EQ(QBBtnAdManager::getInstance()->getAdIndex(), 0);
+}
+
+TEST_F(ConfigManagerTest, ManyPendingDownloadsAreEachLoggedOnce) {
+    // Twelve addresses, each listed three times: every request after the first meets its
+    // download in flight. Before, each request logged every pending address again.
+    constexpr int kCount = 12;
+    std::string entries;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kCount; ++i) {
+            const std::string path = "/img/many" + std::to_string(i) + ".png";
+            if (round == 0) server.addBody(path, pngBytes(4, 4));
+            if (!entries.empty()) entries += ",";
+            entries += R"({"ad_img_url":")" + server.url(path) + R"("})";
+        }
+    }
+    LogCapture log;
+    load(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + entries + "]}}");
+    std::map<std::string, int> pending, started;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("正在下载中的图片-----", 0) == 0) ++pending[line];
+        if (line.rfind("下载图片------>", 0) == 0) ++started[line];
+    }
+    EXPECT_EQ(pending.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(started.size(), static_cast<std::size_t>(kCount));
+    for (const auto& [line, times] : pending) EXPECT_EQ(times, 1) << line;
+    for (const auto& [line, times] : started) EXPECT_EQ(times, 1) << line;
+    EXPECT_TRUE(QBConfigManager::getInstance()->getDownloadingUrls().empty());
 }
 
 TEST_F(ConfigManagerTest, SwitchedOffAdsDownloadNothing) {
