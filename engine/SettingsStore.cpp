@@ -123,8 +123,10 @@ struct SettingsStore::Impl {
             logf("settings store %s: WAL journal not available (journal mode '%s')", path.c_str(), mode.c_str());
         }
         if ((rc = exec("PRAGMA synchronous=FULL", why)) != SQLITE_OK) return faultFor(rc);
+        // The whole check, indexes included: the file is a few kilobytes, and a file cut short
+        // by one byte loses an index page that the quicker check never reads.
         std::string check;
-        if ((rc = exec("PRAGMA quick_check", why, &check)) != SQLITE_OK) return faultFor(rc);
+        if ((rc = exec("PRAGMA integrity_check", why, &check)) != SQLITE_OK) return faultFor(rc);
         if (check != "ok") {
             why = "integrity check: " + check.substr(0, 80);
             return OpenFault::Corrupt;

@@ -297,6 +297,38 @@ void truncateTo(const std::string& path, double fraction) {
     fs::resize_file(path, static_cast<uintmax_t>(static_cast<double>(size) * fraction));
 }
 
+// A store as the game leaves it (a few rows, closed cleanly), damaged by `damage`; the damage
+// must be one that the quick check misses, so only the full check can find it.
+void makeSmallDatabaseDamagedBy(const std::string& path, const std::function<void(const std::string&)>& damage) {
+    {
+        SettingsStore store(path);
+        for (int i = 0; i < 5; ++i) store.setIntegerForKey("key" + std::to_string(i), i);
+        ASSERT_TRUE(store.flush());
+    }
+    ASSERT_FALSE(fs::exists(path + "-wal")) << "a clean close leaves no log beside the file";
+    damage(path);
+    EXPECT_EQ(rawQuery(path, "PRAGMA quick_check"), "ok") << "the quick check does not see this damage";
+    EXPECT_NE(rawQuery(path, "PRAGMA integrity_check"), "ok");
+}
+
+// Renames every key in the index page: the table still holds "key0".."key4", the index "kez0"..
+void damageIndexPage(const std::string& path) {
+    const int page = std::stoi(rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE type = 'index'"));
+    const int pageSize = std::stoi(rawQuery(path, "PRAGMA page_size"));
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    std::string bytes(static_cast<std::size_t>(pageSize), '\0');
+    f.seekg(static_cast<std::streamoff>(page - 1) * pageSize);
+    f.read(bytes.data(), pageSize);
+    int renamed = 0;
+    for (std::size_t at = bytes.find("key"); at != std::string::npos; at = bytes.find("key", at + 1)) {
+        bytes[at + 2] = 'z';
+        ++renamed;
+    }
+    ASSERT_EQ(renamed, 5);
+    f.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+    f.write(bytes.data(), pageSize);
+}
+
 struct CorruptCase {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -330,6 +362,11 @@ TEST(SettingsStore, CorruptFileIsMovedAsideAndAFreshStoreWorks) {
              f.seekp(4096 + 10);
              f << std::string(3000, '\xee');
          }},
+        {"cut short by one byte",
+         [](const std::string& p) {
+             makeSmallDatabaseDamagedBy(p, [](const std::string& q) { fs::resize_file(q, fs::file_size(q) - 1); });
+         }},
+        {"index page damaged", [](const std::string& p) { makeSmallDatabaseDamagedBy(p, damageIndexPage); }},
         {"settings table with other columns",
          [](const std::string& p) {
              rawSql(p, "CREATE TABLE settings(a, b, c); INSERT INTO settings VALUES(1,2,3);");
