@@ -2,12 +2,15 @@
 // through its log (scenes, screens opened and closed, host calls, sounds) and the settings store
 // it leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/app/AppRunSupport.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace apptest;
 
@@ -161,6 +164,42 @@ TEST(EndToEnd, PauseHomeStoresTheGameAndTheNextStartOffersToResumeIt) {
     EXPECT_EQ(stored.players[GAME_COLOR_GREEN].playerType, PLAYER_TYPE_HUMAN);
     EXPECT_EQ(stored.players[GAME_COLOR_BLUE].playerType, PLAYER_TYPE_COMPUTER);
     EXPECT_EQ(stored.currentColor, GAME_COLOR_GREEN);
+}
+
+TEST(EndToEnd, AReadOnlyDataFolderKeepsTheStoredSoundSettingsAndTheSavedGame) {
+    TempDir dir;
+    StoredGame saved = midGame();
+    saved.musicOn = false;
+    saved.effectOn = false;
+    saved.write(dir.path());
+    const std::string store = dir.path() + "/settings.sqlite3";
+    ASSERT_EQ(::chmod(store.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    ASSERT_TRUE(testsupport::makeReachable(dir.path()));
+    const auto before = std::filesystem::last_write_time(store);
+
+    // Twice, as two launches: the second finds everything as the first did.
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        RunResult run = runScriptUnprivileged(dir.path(), kToMenu + kOpenSetup);
+        ASSERT_EQ(run.status, 0) << run.logText();
+        int readOnlyLines = 0;
+        for (const std::string& line : run.log) {
+            if (line.find("changes will not be kept") != std::string::npos) ++readOnlyLines;
+        }
+        EXPECT_EQ(readOnlyLines, 1) << run.logText();
+        const int menu = find(run.log, "scene MenuScene");
+        ASSERT_GE(menu, 0) << run.logText();
+        EXPECT_EQ(count(run.log, "music sound/bg.mp3"), 0) << "music stays off\n" << run.logText();
+        EXPECT_EQ(count(run.log, "sound sound/effect_button.wav"), 0) << "effects stay off\n" << run.logText();
+        EXPECT_GT(find(run.log, "open GameTipsLayer", menu), menu) << "the saved game is offered\n" << run.logText();
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(std::filesystem::last_write_time(store), before);
+    const StoredGame after = StoredGame::read(dir.path());
+    EXPECT_FALSE(after.musicOn);
+    EXPECT_TRUE(after.haveInCompleteGame);
+    expectSamePlanes(saved, after);
 }
 
 TEST(EndToEnd, ContinueRestoresEveryAeroplaneAndTheSideToMove) {
