@@ -139,7 +139,8 @@ public:
     // The limits of every later request; tests shorten the timeouts.
     static void setFetchLimits(const FetchLimits& limits);
     static FetchLimits getFetchLimits();
-    // True when `body` starts like a PNG or a JPEG picture.
+    // True when `body` is a PNG or JPEG picture (as SDL_image recognises them) whose header
+    // can be read.
     static bool isStorablePicture(const std::vector<char>& body);
     // True when a prompt with `base` and `interval` is due at game count `count`.
     static bool isPromptDue(int32_t count, int32_t base, int32_t interval);

@@ -2,11 +2,10 @@
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
 
 #include "engine/Language.h"
-#include "engine/Log.h"
+#include "promo/AdPictureCache.h"
 
 namespace {
 
@@ -69,6 +68,45 @@ const char* unsafeNameReason(const std::string& name) {
     }
     if (dotsOnly) return "name is made of dots only";
     return nullptr;
+}
+
+constexpr std::size_t kHashDigits = 16;
+constexpr std::size_t kMaxExtensionLength = 5;
+
+bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// 64-bit FNV-1a of `text`.
+uint64_t fnv1a64(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// ".png" for a last segment "banner.PNG?v=2", "" when it has no short alphanumeric extension.
+std::string extensionOf(const std::string& segment) {
+    const std::string path = segment.substr(0, segment.find_first_of("?#"));
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return "";
+    std::string ext = path.substr(dot + 1);
+    if (ext.empty() || ext.size() > kMaxExtensionLength) return "";
+    for (char& c : ext) {
+        if (!isAsciiAlnum(c)) return "";
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return "." + ext;
+}
+
+// True when `name` has the form getSafeCacheFileName gives.
+bool looksHashed(const std::string& name) {
+    if (name.size() < kHashDigits) return false;
+    for (std::size_t i = 0; i < kHashDigits; ++i) {
+        if (!isLowerHex(name[i])) return false;
+    }
+    return name.size() == kHashDigits || name[kHashDigits] == '.';
 }
 
 }  // namespace
@@ -140,8 +178,7 @@ bool QBConfigUtils::isImgDownloaded(std::string url, std::string writableDir) {
     if (url.empty()) return true;
     std::string path = getAdImgCachePath(url, writableDir);
     if (path.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return AdPictureCache::isCachedPictureUsable(url, path);
 }
 
 std::string QBConfigUtils::converToLocalKey(std::string key) {
@@ -154,14 +191,17 @@ std::string QBConfigUtils::converToLocalKey(std::string key) {
 bool QBConfigUtils::isSafeCacheFileName(std::string name) { return unsafeNameReason(name) == nullptr; }
 
 std::string QBConfigUtils::getSafeCacheFileName(std::string url) {
+    const std::string segment = parseFileNameFromUrl(url);
+    if (segment.empty()) return std::string();
+    char digits[kHashDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(fnv1a64(url)));
+    return digits + extensionOf(segment);
+}
+
+std::string QBConfigUtils::getLegacyCacheFileName(std::string url) {
     std::string name = parseFileNameFromUrl(url);
-    const char* reason = unsafeNameReason(name);
-    if (reason == nullptr) return name;
-    if (!name.empty()) {
-        engine::logf("promo: picture URL \"%s\" gives no usable cache file name (%s)",
-                     engine::escapeForLog(url).c_str(), reason);
-    }
-    return std::string();
+    if (unsafeNameReason(name) != nullptr || looksHashed(name)) return std::string();
+    return name;
 }
 
 std::string QBConfigUtils::getAdImgCacheDir(std::string writableDir) {
