@@ -88,7 +88,7 @@ DesktopHost::Settings::Settings()
 
 DesktopHost::Hooks DesktopHost::defaultHooks() {
     Hooks hooks;
-    hooks.launch = spawnProgram;
+    hooks.openUrl = openInBrowser;
     hooks.copyToClipboard = sdlClipboard;
     hooks.reportComment = [] { Java_com_quillbird_playbridge_QBPlatformHandler_commentHandle(nullptr, nullptr); };
     hooks.reportShare = [](const std::string& text) {
@@ -288,7 +288,7 @@ bool DesktopHost::openWebUrl(const std::string& url) {
         return false;
     }
     engine::logLine("desktop host: opening " + quoted(url) + " in the browser");
-    if (!hooks_.launch || !hooks_.launch(browserCommand(url))) {
+    if (!hooks_.openUrl || !hooks_.openUrl(url)) {
         engine::logLine("desktop host: the browser could not be started");
         return false;
     }
