@@ -34,7 +34,7 @@ RefPtr<Texture> gradientTexture(int w, int h, uint8_t alphaEdge) {
     std::vector<uint8_t> px(static_cast<std::size_t>(w * h * 4));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
             p[0] = static_cast<uint8_t>(x * 255 / w);
             p[1] = static_cast<uint8_t>(y * 255 / h);
             p[2] = 160;
@@ -61,14 +61,15 @@ struct GameLikeScene {
         scene->addChild(bg);
         for (int i = 0; i < 16; ++i) {
             auto s = Sprite::createWithTexture(piece);
-            s->setPosition(100.0f + (i % 4) * 180, 300.0f + (i / 4) * 200);
+            const int column = i % 4, row = i / 4;
+            s->setPosition(100.0f + column * 180, 300.0f + row * 200);
             s->setRotation(11.0f * i);
             s->setScale(0.8f + 0.05f * i);
             scene->addChild(s, 1);
             sprites.push_back(s);
         }
         for (int i = 0; i < 10; ++i) {
-            auto l = Label::createWithTTF("Label " + std::to_string(i) + " 飞行棋", kFont, 36);
+            auto l = Label::createWithTTF("Label " + std::to_string(i) + " 天空飞行赛", kFont, 36);
             l->setPosition(375, 100.0f + 110 * i);
             scene->addChild(l, 2);
             labels.push_back(l);

@@ -31,7 +31,7 @@ struct SDL_RWops;
 namespace engine {
 
 class Texture : public Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Decodes the PNG, JPEG or BMP picture file at `fullPath` when neither side is over

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/PictureHeader.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "engine/TextureCache.h"
 #include "host/calls/PlatformHandler.h"
 #include "host/calls/QBPlatformHandler.h"
@@ -82,6 +83,7 @@ QBConfigManager* QBConfigManager::getInstance() {
     engine::RefPtr<QBConfigManager>& slot = instanceSlot();
     if (!slot) {
         slot = engine::makeRef<QBConfigManager>();
+        engine::listSingleton(&QBConfigManager::releaseInstance);
         if (!slot) return nullptr;
         slot->readData();
         slot->addGameCount();  // every process start counts as one game

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "engine/Language.h"
 #include "promo/AdPictureCache.h"
@@ -111,7 +112,7 @@ bool looksHashed(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> QBConfigUtils::qbSplit(std::string text, std::string delimiter) {
+std::vector<std::string> QBConfigUtils::qbSplit(const std::string& text, const std::string& delimiter) {
     std::vector<std::string> pieces;
     if (text.empty()) return pieces;
     if (delimiter.empty()) {
@@ -137,14 +138,14 @@ std::vector<std::string> QBConfigUtils::qbSplit(std::string text, std::string de
     return pieces;
 }
 
-bool QBConfigUtils::qbIsAllNum(std::string text) {
+bool QBConfigUtils::qbIsAllNum(const std::string& text) {
     for (char c : text) {
         if (c < '0' || c > '9') return false;
     }
     return true;
 }
 
-int QBConfigUtils::compareVersions(std::string left, std::string right) {
+int QBConfigUtils::compareVersions(const std::string& left, const std::string& right) {
     if (left.empty()) return 1;
     if (right.empty()) return -1;
     std::vector<std::string> l = qbSplit(left, ".");
@@ -168,15 +169,15 @@ int QBConfigUtils::compareVersions(std::string left, std::string right) {
     return 0;
 }
 
-std::string QBConfigUtils::parseFileNameFromUrl(std::string url) {
+std::string QBConfigUtils::parseFileNameFromUrl(const std::string& url) {
     std::size_t slash = url.rfind('/');
     if (slash == std::string::npos) return std::string();
     return url.substr(slash + 1);
 }
 
-bool QBConfigUtils::isImgDownloaded(std::string url, std::string writableDir) {
+bool QBConfigUtils::isImgDownloaded(const std::string& url, std::string writableDir) {
     if (url.empty()) return true;
-    std::string path = getAdImgCachePath(url, writableDir);
+    std::string path = getAdImgCachePath(url, std::move(writableDir));
     if (path.empty()) return false;
     return AdPictureCache::isCachedPictureUsable(url, path);
 }
@@ -188,9 +189,9 @@ std::string QBConfigUtils::converToLocalKey(std::string key) {
     return key;
 }
 
-bool QBConfigUtils::isSafeCacheFileName(std::string name) { return unsafeNameReason(name) == nullptr; }
+bool QBConfigUtils::isSafeCacheFileName(const std::string& name) { return unsafeNameReason(name) == nullptr; }
 
-std::string QBConfigUtils::getSafeCacheFileName(std::string url) {
+std::string QBConfigUtils::getSafeCacheFileName(const std::string& url) {
     const std::string segment = parseFileNameFromUrl(url);
     if (segment.empty()) return std::string();
     char digits[kHashDigits + 1];
@@ -198,7 +199,7 @@ std::string QBConfigUtils::getSafeCacheFileName(std::string url) {
     return digits + extensionOf(segment);
 }
 
-std::string QBConfigUtils::getLegacyCacheFileName(std::string url) {
+std::string QBConfigUtils::getLegacyCacheFileName(const std::string& url) {
     std::string name = parseFileNameFromUrl(url);
     if (unsafeNameReason(name) != nullptr || looksHashed(name)) return std::string();
     return name;
@@ -210,8 +211,8 @@ std::string QBConfigUtils::getAdImgCacheDir(std::string writableDir) {
     return writableDir + kAdImgCacheDirName + "/";
 }
 
-std::string QBConfigUtils::getAdImgCachePath(std::string url, std::string writableDir) {
-    std::string dir = getAdImgCacheDir(writableDir);
+std::string QBConfigUtils::getAdImgCachePath(const std::string& url, std::string writableDir) {
+    std::string dir = getAdImgCacheDir(std::move(writableDir));
     if (dir.empty()) return std::string();
     std::string name = getSafeCacheFileName(url);
     if (name.empty()) return std::string();

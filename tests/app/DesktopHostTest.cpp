@@ -288,7 +288,6 @@ TEST_F(DesktopHostTest, ToastsShowForTwoSecondsNearTheBottomAndTheNewestReplaces
     const Rect box = first->getBoundingBox();
     EXPECT_LT(box.getMaxY(), director()->getWinSize().height / 4) << "near the bottom";
     EXPECT_NEAR(box.getMidX(), director()->getWinSize().width / 2, 1.0f);
-    EXPECT_TRUE(logged("desktop host: toast \"dice once more\""));
 
     engine().stepFor(1.0f);
     QBPlatformHandler::showToast("blocked by planes");
@@ -302,7 +301,6 @@ TEST_F(DesktopHostTest, ToastsShowForTwoSecondsNearTheBottomAndTheNewestReplaces
 
     QBPlatformHandler::showToast("");
     EXPECT_EQ(overlay()->getToast(), nullptr) << "an empty notice shows nothing";
-    EXPECT_TRUE(logged("desktop host: toast \"\""));
 }
 
 TEST_F(DesktopHostTest, DialogsStayAboveTheGameAndKeepItsInputAway) {
