@@ -17,7 +17,7 @@ JOBS       ?= $(shell nproc)
 ARGS       ?=
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script
+FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script picture_header
 # Longest input the fuzzer makes (larger seeds are cut to it while fuzzing; the replay test
 # of `make test` still reads them whole).
 FUZZ_MAX_LEN ?= 16384

@@ -8,6 +8,12 @@
 // to "<file>.corrupt-<date>-<time>", with its -wal/-shm files) and replaced by a fresh store;
 // no getter or setter ever fails visibly. A stored value of another kind than asked for reads
 // as the default. Destroying a store drops what was not flushed. Main thread only.
+//
+// A store this process cannot write (the file or its folder read-only, owned by another user,
+// on a read-only mount) is opened only to be read: every stored value is loaded and used, one
+// log line says that changes will not be kept, and flush() returns false from then on, the
+// values set meanwhile staying readable in memory. Such a file is never changed or moved, even
+// when it is damaged (it is then not used).
 #pragma once
 
 #include <cstdint>
