@@ -36,6 +36,10 @@ RefPtr<Texture> Texture::decode(SDL_RWops* source, int maxSide, std::string& why
         why = tooLarge;
         return nullptr;
     }
+    if (header->format == PictureFormat::Png) {
+        why = pngChunkProblem(source);
+        if (!why.empty()) return nullptr;
+    }
     // Decoded as the format its header was read as, so no other reader of SDL_image sees it.
     SDL_Surface* decoded = IMG_LoadTyped_RW(source, 0, pictureTypeName(header->format));
     if (!decoded) {
