@@ -82,6 +82,7 @@ RunResult runCommand(const std::vector<std::string>& command, double limitSecond
 
     const std::string binary = command.empty() ? std::string() : command[0];
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
