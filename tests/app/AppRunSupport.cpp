@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -116,13 +117,40 @@ RunResult runCommand(const std::vector<std::string>& command, double limitSecond
     return result;
 }
 
+namespace {
+
+// The program as the unprivileged user can start it: the build's own when that user can reach it
+// and its resources, else a copy (with the resources beside it, where the program looks first)
+// in a temporary folder every user can reach, made once per test process.
+std::string unprivilegedBinary() {
+    static const std::string binary = [] {
+        const std::string built = tarrowBinary();
+        const std::string resources = std::string(TARROW_BINARY_DIR) + "/resources";
+        const std::optional<std::string> reachable = testsupport::runUnprivileged([&] {
+            const bool ok = ::access(built.c_str(), X_OK) == 0 && ::access(resources.c_str(), R_OK | X_OK) == 0;
+            return std::string(ok ? "yes" : "no");
+        });
+        if (reachable && *reachable == "yes") return built;
+        static TempDir copy;
+        std::error_code ec;
+        fs::copy_file(built, copy.path() + "/tarrow", ec);
+        fs::copy(resources, copy.path() + "/resources", fs::copy_options::recursive, ec);
+        if (ec || !testsupport::makeReachable(copy.path()))
+            ADD_FAILURE() << "cannot copy the program: " << ec.message();
+        return copy.path() + "/tarrow";
+    }();
+    return binary;
+}
+
+}  // namespace
+
 RunResult runScriptUnprivileged(const std::string& dataDir, const std::string& script,
                                 const std::vector<std::string>& extra, double limitSeconds) {
     TempDir scriptDir;
     const std::string scriptPath = scriptDir.path() + "/run.script";
     std::ofstream(scriptPath) << script;
     if (!testsupport::makeReachable(scriptPath)) ADD_FAILURE() << "cannot open " << scriptPath << " to every user";
-    std::vector<std::string> argv = {tarrowBinary(), "--headless", "--data-dir", dataDir, "--script", scriptPath};
+    std::vector<std::string> argv = {unprivilegedBinary(), "--headless", "--data-dir", dataDir, "--script", scriptPath};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return runCommand(testsupport::unprivilegedCommand(argv), limitSeconds);
 }
