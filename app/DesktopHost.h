@@ -66,20 +66,21 @@ public:
     static Hooks defaultHooks();
 
     DesktopHost(Settings settings, Hooks hooks);
-    ~DesktopHost();
+    virtual ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     // ---- The host methods (what the registered implementations run) ---------------------------
     void showToast(const std::string& text);
     void showCommentDialog(const std::string& info);
-    void showShareDialog(const std::string& info, const std::string& url);
+    // The browser's host shares and quits its own way (app/BrowserHost.h).
+    virtual void showShareDialog(const std::string& info, const std::string& url);
     void showWebDialog(const std::string& message, const std::string& url, bool force);
     void showTipsDialog(const std::string& message);
-    void simpleShareGame(const std::string& text);
+    virtual void simpleShareGame(const std::string& text);
     // True when the address passed the check and the browser was started.
     bool openWebUrl(const std::string& url);
-    void showExitView();
+    virtual void showExitView();
     void rateAppInStore();
     void loadInterstitial();
     bool showInterstitial();

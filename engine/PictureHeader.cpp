@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <zlib.h>
 
 #include <climits>
 #include <cstdint>
@@ -51,7 +50,7 @@ std::optional<PictureHeader> readPng(SDL_RWops* source, std::string* why) {
         return refuse(why, "PNG does not start with a 13-byte IHDR chunk");
     }
     const unsigned char* data = chunk + 8;
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk + 4, 4 + 13);
+    const Uint32 crc = SDL_crc32(0, chunk + 4, 4 + 13);
     if (crc != bigEndian32(data + 13)) return refuse(why, "PNG header has a bad CRC");
     const uint32_t width = bigEndian32(data);
     const uint32_t height = bigEndian32(data + 4);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "engine/FileUtils.h"
@@ -79,6 +80,11 @@ bool isCorruptionCode(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
+// What runs after every committing flush (setFlushedHook).
+std::function<void()>& flushedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -426,6 +432,7 @@ struct SettingsStore::Impl {
             }
         }
         pending.clear();
+        if (const auto& hook = flushedHook()) hook();
         return true;
     }
 };
@@ -496,5 +503,7 @@ bool SettingsStore::hasKey(const std::string& key) { return impl_->lookup(key) !
 bool SettingsStore::flush() { return impl_->flush(); }
 
 const std::string& SettingsStore::path() const { return impl_->path; }
+
+void SettingsStore::setFlushedHook(std::function<void()> hook) { flushedHook() = std::move(hook); }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ public:
 
     // Path of the database file.
     const std::string& path() const;
+
+    // Runs after every flush that committed changes, of any store (the browser build copies its
+    // file system to the browser's persistent storage there); empty to remove. Process-wide.
+    static void setFlushedHook(std::function<void()> hook);
 
 private:
     struct Impl;

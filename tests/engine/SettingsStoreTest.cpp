@@ -179,6 +179,34 @@ TEST(SettingsStore, PendingValuesAreVisibleAtOnceButDurableOnlyAfterFlush) {
     EXPECT_EQ(store.getIntegerForKey("n"), 6);
 }
 
+// The hook runs once per flush that committed, and it can already read what was committed.
+TEST(SettingsStore, FlushedHookRunsAfterEveryCommittingFlushOnly) {
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite3");
+    SettingsStore store(path);
+    std::vector<std::string> seen;  // what another connection read at each call
+    SettingsStore::setFlushedHook([&] { seen.push_back(rawQuery(path, "SELECT value FROM settings WHERE key='n'")); });
+    EXPECT_TRUE(store.flush());  // nothing pending: nothing written, no call
+    EXPECT_TRUE(seen.empty());
+    store.setIntegerForKey("n", 1);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("n", 2);
+    store.deleteValueForKey("m");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+
+    writeBytes(dir.file("not-a-dir"), "x");  // a file where the store's directory should be
+    SettingsStore blocked(dir.file("not-a-dir/settings.sqlite3"));
+    blocked.setIntegerForKey("n", 3);
+    EXPECT_FALSE(blocked.flush());  // a failed flush is no commit
+    EXPECT_EQ(seen.size(), 2u);
+
+    SettingsStore::setFlushedHook(nullptr);
+    store.setIntegerForKey("n", 4);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(SettingsStore, UnflushedChangesAreDroppedWhenTheStoreIsDestroyed) {
     TempDir dir;
     const std::string path = dir.file("settings.sqlite3");
