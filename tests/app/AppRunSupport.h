@@ -85,7 +85,7 @@ struct StoredGame {
 StoredGame nearEndGame();
 // The die's seed under which nearEndGame is decided for red within eight rolls, before green
 // rolls a six (which would make the person choose an aeroplane).
-inline const std::string kDecidingSeed = "14";
+inline const std::string kDecidingSeed = "2";
 
 // Button places on the 750 x 1334 design screen, from the screens' layouts.
 namespace tap {

@@ -246,7 +246,11 @@ protected:
     }
     // The pause dialog's buttons in the order built: close, home, restart, continue.
     enum Button { Close, Home, Restart, Continue };
-    PauseLayer* showPause() { return show(PauseLayer::create()); }
+    // The dialog over a paused board, as the game screen shows it.
+    PauseLayer* showPause() {
+        board_->pauseTurn();
+        return show(PauseLayer::create());
+    }
     GameBoard* board_ = nullptr;
 };
 
