@@ -19,8 +19,14 @@ using namespace apptest;
 const std::string kToMenu = "wait 2.1\n";
 const std::string kOpenSetup = tapLine(tap::kMenuStart) + "\nwait 0.5\n";
 const std::string kStartGame = tapLine(tap::kSetupStart) + "\nwait 0.5\n";
-// Long enough at full speed for a signal to arrive while the game waits for the person's roll.
-const std::string kLongWait = "wait 86400\nwait 86400\nwait 86400\nwait 86400\n";
+// Long enough at full speed (about 15 s headless, far longer with a window) for a signal to
+// arrive while the game waits for the person's roll.
+std::string longWait() {
+    std::string waits;
+    for (int i = 0; i < 20; ++i) waits += "wait 86400\n";
+    return waits;
+}
+const std::string kLongWait = longWait();
 const std::string kSavedLine = "GameLayer: the game in progress is saved for the next start";
 
 // Green is a person (the game waits for its roll), red the computer; the help has been seen.
@@ -125,7 +131,7 @@ TEST_F(QuitSavesTest, ASignalDuringAGameSavesItAndTheNextStartOffersToResume) {
         RunningProgram program(args);
         ASSERT_TRUE(program.waitForLogLine("scene GameScene"));
         program.signal(c.signal);
-        RunResult run = program.finish(30);
+        RunResult run = program.finish(60);
         EXPECT_EQ(run.status, 0) << run.logText();
         EXPECT_GE(find(run.log, kSavedLine), 0) << run.logText();
         if (!c.window) {
