@@ -129,7 +129,9 @@ TEST_F(QuitSavesTest, ASignalDuringAGameSavesItAndTheNextStartOffersToResume) {
                                          scriptFile(kToMenu + kOpenSetup + kStartGame + kLongWait)};
         if (!c.window) args.insert(args.begin(), "--headless");
         RunningProgram program(args);
-        ASSERT_TRUE(program.waitForLogLine("scene GameScene"));
+        if (!program.waitForLogLine("scene GameScene")) {
+            FAIL() << "the game never started:\n" << program.finish(10).logText();
+        }
         program.signal(c.signal);
         RunResult run = program.finish(60);
         EXPECT_EQ(run.status, 0) << run.logText();

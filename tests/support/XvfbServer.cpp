@@ -1,26 +1,16 @@
 #include "tests/support/XvfbServer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace testsupport {
-
-namespace {
-
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-}  // namespace
 
 std::string findXvfb() {
     const char* path = std::getenv("PATH");
@@ -37,37 +27,54 @@ std::string findXvfb() {
 }
 
 bool XvfbServer::start(const std::string& binary) {
-    for (int n = 91 + static_cast<int>(::getpid() % 200); n < 400; n += 7) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (fileExists("/tmp/.X" + std::to_string(n) + "-lock") || fileExists(socket)) continue;
-        pid_t pid = ::fork();
-        if (pid < 0) return false;
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // goes when the test process goes, even on a crash
-            int devnull = ::open("/dev/null", O_WRONLY);
-            if (devnull >= 0) {
-                ::dup2(devnull, 1);
-                ::dup2(devnull, 2);
-            }
-            const std::string display = ":" + std::to_string(n);
-            ::execl(binary.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
+    // Xvfb picks a free display number itself and writes it to the pipe once it accepts
+    // connections (-displayfd), so tests running side by side never share or race for one.
+    // -noreset: a server resets when its last client leaves and refuses connections meanwhile,
+    // which a program that checks the display and then opens its window would run into.
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // goes when the test process goes, even on a crash
+        ::close(fds[0]);
+        int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
         }
-        for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-            if (fileExists(socket)) {
-                pid_ = pid;
-                display_ = ":" + std::to_string(n);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        const std::string fd = std::to_string(fds[1]);
+        ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        struct pollfd p {};
+        p.fd = fds[0];
+        p.events = POLLIN;
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c = 0;
+        const ssize_t got = ::read(fds[0], &c, 1);
+        if (got <= 0) break;  // the server went away
+        if (c == '\n') break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
+        return false;
     }
-    return false;
+    pid_ = pid;
+    display_ = ":" + number;
+    return true;
 }
 
 XvfbServer::~XvfbServer() {
