@@ -303,7 +303,7 @@ inline constexpr std::string_view textFile(Lang lang) {
 }
 inline constexpr std::string_view kTextNames[] = {
     "dice_once_more",  "block_by_planes", "cannot_fly",      "congratulate",  "result_win",       "result_win_computer",
-    "incomplete_game", "setting_role",    "setting_fly_num", "setting_plane", "least_one_player",
+    "incomplete_game", "setting_role",    "setting_fly_num", "setting_plane", "least_one_player", "need_two_players",
 };
 
 }  // namespace resgen

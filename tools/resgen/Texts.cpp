@@ -29,6 +29,7 @@ constexpr Wording kWordings[] = {
     {"setting_fly_num", "起飞点数", "Take off on"},
     {"setting_plane", "飞机样式", "Plane style"},
     {"least_one_player", "至少要有一位真人玩家。", "At least one player must be a person."},
+    {"need_two_players", "至少需要两位玩家：点一下空座位。", "Two players are needed: tap an empty seat."},
 };
 
 }  // namespace
