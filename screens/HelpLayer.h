@@ -20,7 +20,7 @@
 #include "screens/KeyBackListener.h"
 
 class HelpLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Z-order of the menu (close button and the two arrows) inside the panel: above the page

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/AppInfo.h"
 #include "engine/backends/OffscreenRenderer.h"
 
 namespace engine {
@@ -59,7 +60,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
         width = static_cast<int>(s.width);
         height = static_cast<int>(s.height);
     }
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    const std::string title = config.title.empty() ? appInfo().displayName : config.title;
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) return fail("window");
     // SDL's first working renderer, accelerated ones first (SDL_RENDER_DRIVER may name one).

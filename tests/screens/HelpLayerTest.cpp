@@ -21,7 +21,6 @@
 
 namespace {
 
-using engine::RefPtr;
 const std::string kButton = SoundEngine::kEffectButton;
 
 class HelpLayerTest : public overlaytest::OverlayFixture {
