@@ -94,7 +94,7 @@ protected:
         env_.set("SDL_AUDIODRIVER", "dummy");
     }
     std::string scriptFile(const std::string& text) {
-        const std::string path = scripts_.path() + "/run" + std::to_string(++scriptCount_) + ".script";
+        std::string path = scripts_.path() + "/run" + std::to_string(++scriptCount_) + ".script";
         FILE* f = std::fopen(path.c_str(), "w");
         if (f) {
             std::fputs(text.c_str(), f);

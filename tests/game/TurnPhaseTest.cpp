@@ -131,6 +131,11 @@ protected:
 };
 
 TEST_F(TurnPhaseTest, EveryInputActsOnlyInThePhasesThatAllowItAndIsOtherwiseIgnoredWithADebugLine) {
+    for (Input input : kInputs) {
+        EXPECT_TRUE(std::any_of(std::begin(kExpected), std::end(kExpected),
+                                [input](const Expectation& e) { return e.input == input; }))
+            << turn::nameOf(input) << " has no row in the table";
+    }
     int checked = 0;
     for (const Expectation& e : kExpected) {
         for (bool person : {true, false}) {
@@ -169,7 +174,7 @@ TEST_F(TurnPhaseTest, EveryInputActsOnlyInThePhasesThatAllowItAndIsOtherwiseIgno
         }
     }
     // Eight inputs; seven phases and six paused ones for a person, one fewer of each for the computer.
-    EXPECT_EQ(checked, 8 * (7 + 6 + 6 + 5));
+    EXPECT_EQ(checked, static_cast<int>(std::size(kInputs)) * (7 + 6 + 6 + 5));
 }
 
 TEST_F(TurnPhaseTest, APausedBoardHoldsItsPhaseAndPicksTheTurnUpWhereItStopped) {
