@@ -15,6 +15,7 @@
 
 #include "data/GameData.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -60,7 +61,7 @@ TempDir::~TempDir() {
     if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
-RunningProgram::RunningProgram(const std::vector<std::string>& args, const std::string& workDir) {
+RunningProgram::RunningProgram(const std::vector<std::string>& command, const std::string& workDir) {
     outPath_ = io_.path() + "/out.txt";
     errPath_ = io_.path() + "/err.txt";
     posix_spawn_file_actions_t actions;
@@ -70,12 +71,11 @@ RunningProgram::RunningProgram(const std::vector<std::string>& args, const std::
     posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
-    const std::string binary = tarrowBinary();
+    const std::string binary = command.empty() ? std::string() : command[0];
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "could not start " << binary;
@@ -135,8 +135,25 @@ RunResult RunningProgram::finish(double limitSeconds) {
 }
 
 RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, const std::string& workDir) {
-    RunningProgram program(args, workDir);
+    std::vector<std::string> command = {tarrowBinary()};
+    command.insert(command.end(), args.begin(), args.end());
+    return runCommand(command, limitSeconds, workDir);
+}
+
+RunResult runCommand(const std::vector<std::string>& command, double limitSeconds, const std::string& workDir) {
+    RunningProgram program(command, workDir);
     return program.finish(limitSeconds);
+}
+
+RunResult runScriptUnprivileged(const std::string& dataDir, const std::string& script,
+                                const std::vector<std::string>& extra, double limitSeconds) {
+    TempDir scriptDir;
+    const std::string scriptPath = scriptDir.path() + "/run.script";
+    std::ofstream(scriptPath) << script;
+    if (!testsupport::makeReachable(scriptPath)) ADD_FAILURE() << "cannot open " << scriptPath << " to every user";
+    std::vector<std::string> argv = {tarrowBinary(), "--headless", "--data-dir", dataDir, "--script", scriptPath};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return runCommand(testsupport::unprivilegedCommand(argv), limitSeconds);
 }
 
 RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra,

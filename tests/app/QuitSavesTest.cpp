@@ -125,10 +125,10 @@ TEST_F(QuitSavesTest, ASignalDuringAGameSavesItAndTheNextStartOffersToResume) {
         if (c.window) useWindow();
         TempDir dir;
         personAgainstComputer().write(dir.path());
-        std::vector<std::string> args = {"--data-dir", dir.path(), "--script",
-                                         scriptFile(kToMenu + kOpenSetup + kStartGame + kLongWait)};
-        if (!c.window) args.insert(args.begin(), "--headless");
-        RunningProgram program(args);
+        std::vector<std::string> command = {tarrowBinary(), "--data-dir", dir.path(), "--script",
+                                            scriptFile(kToMenu + kOpenSetup + kStartGame + kLongWait)};
+        if (!c.window) command.insert(command.begin() + 1, "--headless");
+        RunningProgram program(command);
         if (!program.waitForLogLine("scene GameScene")) {
             FAIL() << "the game never started:\n" << program.finish(10).logText();
         }
