@@ -62,23 +62,14 @@ TempDir::~TempDir() {
     if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
-RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, const std::string& workDir) {
-    std::vector<std::string> command = {tarrowBinary()};
-    command.insert(command.end(), args.begin(), args.end());
-    return runCommand(command, limitSeconds, workDir);
-}
-
-RunResult runCommand(const std::vector<std::string>& command, double limitSeconds, const std::string& workDir) {
-    RunResult result;
-    TempDir io;
-    const std::string outPath = io.path() + "/out.txt";
-    const std::string errPath = io.path() + "/err.txt";
-
+RunningProgram::RunningProgram(const std::vector<std::string>& command, const std::string& workDir) {
+    outPath_ = io_.path() + "/out.txt";
+    errPath_ = io_.path() + "/err.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
     const std::string binary = command.empty() ? std::string() : command[0];
@@ -86,35 +77,74 @@ RunResult runCommand(const std::vector<std::string>& command, double limitSecond
     argv.reserve(command.size() + 1);
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "could not start " << binary;
-        return result;
+        pid_ = -1;
     }
+}
+
+RunningProgram::~RunningProgram() {
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool RunningProgram::poll() {
+    if (pid_ <= 0 || ended_) return ended_;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return ended_;
+}
+
+bool RunningProgram::waitForLogLine(const std::string& line, double limitSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    int status = 0;
-    bool ended = false;
-    while (!ended) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            ended = true;
-        } else if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "tarrow did not end within " << limitSeconds << " s";
-            break;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> log = splitLines(readWhole(errPath_));
+        if (find(log, line) >= 0) return true;
+        if (poll()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (ended && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    if (ended && WIFSIGNALED(status)) ADD_FAILURE() << "tarrow died of signal " << WTERMSIG(status);
-    result.out = readWhole(outPath);
-    result.log = splitLines(readWhole(errPath));
+    return false;
+}
+
+void RunningProgram::signal(int sig) {
+    if (pid_ > 0 && !poll()) kill(pid_, sig);
+}
+
+RunResult RunningProgram::finish(double limitSeconds) {
+    RunResult result;
+    if (pid_ <= 0) return result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!poll()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+            ended_ = true;
+            ADD_FAILURE() << "tarrow did not end within " << limitSeconds << " s";
+            result.log = splitLines(readWhole(errPath_));
+            result.out = readWhole(outPath_);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status_)) result.status = WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) ADD_FAILURE() << "tarrow died of signal " << WTERMSIG(status_);
+    result.out = readWhole(outPath_);
+    result.log = splitLines(readWhole(errPath_));
     return result;
+}
+
+RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, const std::string& workDir) {
+    std::vector<std::string> command = {tarrowBinary()};
+    command.insert(command.end(), args.begin(), args.end());
+    return runCommand(command, limitSeconds, workDir);
+}
+
+RunResult runCommand(const std::vector<std::string>& command, double limitSeconds, const std::string& workDir) {
+    RunningProgram program(command, workDir);
+    return program.finish(limitSeconds);
 }
 
 namespace {
