@@ -154,7 +154,7 @@ namespace {
 // in a temporary folder every user can reach, made once per test process.
 std::string unprivilegedBinary() {
     static const std::string binary = [] {
-        const std::string built = tarrowBinary();
+        std::string built = tarrowBinary();
         const std::string resources = std::string(TARROW_BINARY_DIR) + "/resources";
         const std::optional<std::string> reachable = testsupport::runUnprivileged([&] {
             const bool ok = ::access(built.c_str(), X_OK) == 0 && ::access(resources.c_str(), R_OK | X_OK) == 0;
