@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -8,8 +9,11 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "app/CommandLine.h"
 #include "app/LoggingAudioEngine.h"
+#include "app/QuitSignals.h"
 #include "app/Script.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -73,13 +77,25 @@ private:
     std::unique_ptr<engine::OffscreenRenderer> renderer_;
 };
 
+// A headless run closes on SIGINT or SIGTERM as a window closes: the application hears it, then
+// the Director ends. True when it closed.
+bool closeOnQuitSignal(GameApp& app) {
+    const int signal = quitSignal();
+    if (signal == 0 || engine::Director::getInstance()->isEnded()) return false;
+    engine::logf("tarrow: %s received; closing", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    app.applicationWillTerminate();
+    engine::Director::getInstance()->end();
+    return true;
+}
+
 // Frames in real time until the Director ends (a headless run without a script).
-void runRealTime() {
+void runRealTime(GameApp& app) {
     engine::Director* director = engine::Director::getInstance();
     engine::FramePacer pacer(director->getAnimationInterval());
     const auto start = std::chrono::steady_clock::now();
     auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     while (!director->isEnded()) {
+        if (closeOnQuitSignal(app)) break;
         const double wait = pacer.waitTime(now());
         if (wait > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -115,6 +131,10 @@ int runGame(const Options& options) {
         std::fprintf(stderr, "tarrow: no display to open a window on (%s); try --headless\n", windowError.c_str());
         return 1;
     }
+
+    // With a window, SDL turns SIGINT and SIGTERM into its quit request; without one they are
+    // watched here (installed first, so SDL leaves them alone).
+    if (options.headless) watchQuitSignals();
 
     HostCallLog hostLog;
     std::shared_ptr<engine::AudioEngine> device;
@@ -156,7 +176,7 @@ int runGame(const Options& options) {
             desktop->setLifecycle(&app);
             status = desktop->run();
         } else {
-            runRealTime();
+            runRealTime(app);
         }
     } else {
         ShotWriter shots(options.windowWidth > 0 ? options.windowWidth : kDefaultShotWidth,
@@ -169,8 +189,23 @@ int runGame(const Options& options) {
                 if (!desktop->pumpEvents()) director->end();
                 desktop->runFrame(dt);
             };
+            // The close button's event, through the window's own event queue.
+            backend.close = [&] {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = SDL_WINDOWEVENT_CLOSE;
+                event.window.windowID = SDL_GetWindowID(desktop->window().window());
+                SDL_PushEvent(&event);
+            };
         } else {
-            backend.frame = [director](float dt) { director->mainLoop(dt); };
+            backend.frame = [&app, director](float dt) {
+                if (closeOnQuitSignal(app)) return;
+                director->mainLoop(dt);
+            };
+            backend.close = [&app, director] {
+                app.applicationWillTerminate();
+                director->end();
+            };
         }
         backend.shot = [&shots](const std::string& path) { return shots.write(path); };
         status = runScript(script.commands, backend);
