@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/HostMethods.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/backends/DesktopLoop.h"
 #include "engine/backends/FramePacer.h"
 #include "engine/backends/MixerAudioEngine.h"
@@ -116,6 +117,8 @@ int runGame(const Options& options) {
         return 1;
     }
 
+    const engine::ResourceRootChoice resources = engine::getResourceRootChoice();
+    engine::logf("resources %s (%s)", resources.root.c_str(), resources.source.c_str());
     HostCallLog hostLog;
     std::shared_ptr<engine::AudioEngine> device;
     if (!options.headless) device = engine::MixerAudioEngine::open();

@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         engine::setDataDirOverride(dir_);
-        engine::setResourceRootOverride(TARROW_BINARY_DIR "/resources");
+        engine::setResourceRootOverride(TARROW_TEST_RES_DIR);
         engine::setLanguageOverride("en");
         store_ = std::make_unique<engine::SettingsStore>(dir_ + "/settings.sqlite3");
         GameData::setStore(store_.get());

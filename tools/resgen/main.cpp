@@ -1,6 +1,7 @@
 // resgen: writes the whole resource root the game loads by path.
 //
 //   resgen --out DIR --font GAME_FONT --latin-font LATIN_FONT [--preview DIR]
+//   resgen --list          prints the files of a resource root, one a line, and exits
 //
 // DIR/res/<atlas>.plist + .png   every picture frame, packed per atlas (ResourceManifest.h)
 // DIR/res/bgs/*.png              the stand-alone backgrounds and dialog panels
@@ -159,9 +160,32 @@ bool writeSounds(const fs::path& root) {
     return true;
 }
 
+// Every file of a complete resource root, relative to it: the font (copied in by the build), the
+// texts, the atlases, the backgrounds and the sounds, in this order.
+void listRootFiles() {
+    std::printf("%.*s\n", static_cast<int>(resgen::kFontPath.size()), resgen::kFontPath.data());
+    for (resgen::Lang lang : resgen::kLangs) {
+        const std::string_view file = resgen::textFile(lang);
+        std::printf("%.*s\n", static_cast<int>(file.size()), file.data());
+    }
+    for (std::string_view atlas : resgen::kAtlases) {
+        std::printf("%s\n%s\n", resgen::atlasPlistPath(atlas).c_str(), resgen::atlasTexturePath(atlas).c_str());
+    }
+    for (const resgen::BackgroundEntry& b : resgen::kBackgrounds) {
+        std::printf("%.*s\n", static_cast<int>(b.path.size()), b.path.data());
+    }
+    for (const resgen::SoundEntry& s : resgen::kSounds) {
+        std::printf("%.*s\n", static_cast<int>(s.path.size()), s.path.data());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        listRootFiles();
+        return 0;
+    }
     Options o;
     if (!parseArgs(argc, argv, o)) return 1;
     if (!resgen::Fonts::open(o.font, o.latinFont)) {
