@@ -18,8 +18,9 @@ FUZZ_MAX_LEN ?= 16384
 FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
 SOAK_BUILD   ?= build-soak
 SOAK_GAMES   ?= 10000
+PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize soak bench fuzz clean
+.PHONY: all deps build run test test-sanitize soak bench fuzz install package clean
 
 all: build
 
@@ -35,6 +36,12 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=ON -DTARROW_BUILD_BENCH=OFF > /dev/null

@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libfreetype-dev libmp3lame-dev fonts-wqy-microhei fonts-droid-fallback fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev
 )
 
