@@ -68,7 +68,7 @@ struct GameLikeScene {
             sprites.push_back(s);
         }
         for (int i = 0; i < 10; ++i) {
-            auto l = Label::createWithTTF("Label " + std::to_string(i) + " 飞行棋", kFont, 36);
+            auto l = Label::createWithTTF("Label " + std::to_string(i) + " 天空飞行赛", kFont, 36);
             l->setPosition(375, 100.0f + 110 * i);
             scene->addChild(l, 2);
             labels.push_back(l);

@@ -15,7 +15,8 @@
 // base implementation. onEnter() marks the node running and resume()s it; onExit() pause()s it
 // and marks it not running. So a node's scheduled callbacks, actions and touch listeners stop
 // while it is off the stage and start again when it enters it; an explicit pause() is lifted by
-// the next onEnter(), as on the phone engines. Callbacks scheduled and actions run on a node that
+// the next onEnter(), so a screen that comes back is live again without each caller
+// remembering to resume it. Callbacks scheduled and actions run on a node that
 // is not running start out paused.
 //
 // Ownership: a parent holds a reference to each child; the parent pointer is a plain back

@@ -1,5 +1,5 @@
 // The base of the engine's UI widgets (pages of a page view, rich-text lines): a node anchored at
-// its centre, (0.5, 0.5), like the widget classes of phone engines. Plain nodes serve as pages too;
+// its centre, (0.5, 0.5), so buttons and pages are placed by their middle. Plain nodes serve as pages too;
 // this class exists so that page-like game classes have a widget to derive from.
 // Lifetime as every node; main thread only.
 #pragma once

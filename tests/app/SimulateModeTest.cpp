@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +54,32 @@ TEST(SimulateMode, ChecksTheRulesAfterEveryMoveAndReportsMemoryAfterTheLastGame)
     }
     EXPECT_EQ(memoryLines, 1) << run.logText();
     EXPECT_GT(resident, 1000);  // a few megabytes at least: the engine, the board, the pictures
+}
+
+// The whole outcome of 200 games for a few seeds, recorded: every game's winner, turns and moves
+// and the total time of play on the virtual clock. A change to the frame loop, the clock or the
+// turn's structure must leave them exactly as they are; a rule change re-records them on purpose
+// (tarrow --simulate 200 --seed S: the "game " lines of standard output, then the "game time" line
+// of the log).
+TEST(SimulateMode, SameSeedPlaysTheRecordedGames) {
+    const std::filesystem::path dir = std::filesystem::path(TARROW_TEST_DATA_DIR).parent_path() / "app" / "simulate";
+    for (const char* seed : {"1", "2", "3"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        std::ifstream file(dir / (std::string("seed-") + seed + ".txt"));
+        ASSERT_TRUE(file) << "missing fixture for seed " << seed;
+        std::vector<std::string> expected;
+        for (std::string l; std::getline(file, l);) expected.push_back(l);
+
+        RunResult run = runProgram({"--simulate", "200", "--seed", seed}, 120);
+        ASSERT_EQ(run.status, 0) << run.logText();
+        std::vector<std::string> actual;
+        for (const std::string& l : outLines(run))
+            if (l.rfind("game ", 0) == 0) actual.push_back(l);
+        for (const std::string& l : run.log)
+            if (l.rfind("game time", 0) == 0) actual.push_back(l);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
+    }
 }
 
 }  // namespace

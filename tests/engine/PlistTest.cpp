@@ -43,7 +43,7 @@ TEST(Plist, ReadsEveryValueKind) {
         {"newline kept", "<string>a\nb</string>", PlistValue("a\nb")},
         {"entities", "<string>a &amp; b &lt;c&gt; &#13;</string>", PlistValue("a & b <c> \r")},
         {"cdata", "<string><![CDATA[<not a tag>]]></string>", PlistValue("<not a tag>")},
-        {"utf-8", "<string>飞行棋</string>", PlistValue("飞行棋")},
+        {"utf-8", "<string>天空飞行赛</string>", PlistValue("天空飞行赛")},
         {"date read as text", "<date>2024-01-02T03:04:05Z</date>", PlistValue("2024-01-02T03:04:05Z")},
         {"integer", "<integer>42</integer>", PlistValue(42)},
         {"negative integer", "<integer>-7</integer>", PlistValue(-7)},
@@ -242,13 +242,13 @@ TEST(Plist, FilesAreReadThroughTheSearchPathsAndWrittenAtomically) {
     engine::FileUtils::releaseInstance();
     engine::setResourceRootOverride(root.path());
     std::filesystem::create_directories(root.file("zh"));
-    ASSERT_TRUE(engine::writePlistFile(PlistDict{{"title", "飞行棋"}, {"count", 3}}, root.file("zh/qbgameinfo.plist")));
+    ASSERT_TRUE(engine::writePlistFile(PlistDict{{"title", "天空飞行赛"}, {"count", 3}}, root.file("zh/qbgameinfo.plist")));
     { std::ofstream(root.file("array.plist")) << wrap("<array/>"); }
     { std::ofstream(root.file("broken.plist")) << "<plist><dict>"; }
 
     std::optional<PlistDict> texts = engine::getValueMapFromFile("zh/qbgameinfo.plist");
     ASSERT_TRUE(texts.has_value());
-    EXPECT_EQ(texts->at("title").stringOr(""), "飞行棋");
+    EXPECT_EQ(texts->at("title").stringOr(""), "天空飞行赛");
     EXPECT_EQ(texts->at("count").intOr(0), 3);
 
     struct Case {

@@ -215,7 +215,7 @@ TEST_F(SchedulerTest, PauseIsExplicitUntilTheNextEnter) {
     engine().stepFor(0.1f);
     EXPECT_EQ(ms(times), (std::vector<double>{0.6}));
 
-    // Entering the stage resumes, as on the phone engines.
+    // Entering the stage resumes, lifting an explicit pause.
     node->pause();
     node->removeFromParentAndCleanup(false);
     scene()->addChild(node);

@@ -107,7 +107,7 @@ const std::vector<RoundTripCase>& roundTripCases() {
         {"int min", "small", {Kinded::Int, std::numeric_limits<int>::min(), "", {}}},
         {"encoded text", "dasjlksdjlskj", {Kinded::Text, 0, "Xq", {}}},
         {"empty text", "empty-text", {Kinded::Text, 0, "", {}}},
-        {"utf-8 text", "utf8", {Kinded::Text, 0, "飞行棋 ✈ ünïcode", {}}},
+        {"utf-8 text", "utf8", {Kinded::Text, 0, "天空飞行赛 ✈ ünïcode", {}}},
         {"text with NUL", "nul-text", {Kinded::Text, 0, std::string("a\0b", 3), {}}},
         {"quotes in key", "k'); DROP TABLE settings; --", {Kinded::Text, 0, "still here", {}}},
         {"empty key", "", {Kinded::Int, 42, "", {}}},
