@@ -54,9 +54,7 @@ bool AirPlane::init() {
         if (!selectable_) return false;
         return touchRect_.containsPoint(convertTouchToNodeSpace(touch));
     };
-    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) {
-        if (selectCallback_) selectCallback_(this);
-    };
+    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { tapped(); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }
@@ -85,6 +83,16 @@ void AirPlane::setSelectEnable(bool selectable) {
     auto pulse = engine::Sequence::create(grow, engine::DelayTime::create(kPulsePause), grow->reverse());
     runAction(engine::RepeatForever::create(pulse));
 }
+
+void AirPlane::tapped() {
+    if (selectCallback_) selectCallback_(this);
+}
+
+void AirPlane::activateFocus() {
+    if (selectable_) tapped();
+}
+
+engine::Rect AirPlane::getFocusBounds() const { return getNodeToWorldTransform().apply(touchRect_); }
 
 void AirPlane::moveToTargetInRoute(int routeIndex) { routeIndex_ = routeIndex; }
 

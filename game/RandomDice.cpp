@@ -99,6 +99,12 @@ void RandomDice::onTouchEnded(const engine::Vec2& location) {
     }
 }
 
+void RandomDice::activateFocus() {
+    if (isFocusUsable()) randomADiceNumber();
+}
+
+engine::Rect RandomDice::getFocusBounds() const { return getNodeToWorldTransform().apply(touchRect_); }
+
 void RandomDice::setUserColor(GAME_COLOR color) {
     if (color >= 0 && color < kColorCount) {
         labelSprite_->setSpriteFrame(QBTextManager::getInstance()->getLocalImg(kColorCaptions[color]));

@@ -106,9 +106,21 @@ void GameLayer::onExit() {
 
 void GameLayer::onPause(engine::Ref*) {
     SoundEngine::getInstance()->playButtonEffect();
+    openPauseScreen();
+}
+
+void GameLayer::openPauseScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (auto pause = PauseLayer::create(); pause && scene) scene->addChild(pause);
     pauseGame();
+}
+
+bool GameLayer::pauseIfPlaying() {
+    if (!board_ || !isRunning() || !board_->isRunning()) return false;
+    if (board_->getGameState() == GAME_STATE_OVER) return false;
+    if (findKeyBackOverlay(engine::Director::getInstance()->getRunningScene())) return false;
+    openPauseScreen();
+    return true;
 }
 
 void GameLayer::onHelp(engine::Ref*) {

@@ -49,6 +49,10 @@ public:
     // Music switch (already advanced by the tap): state 1 music and effects off, state 0 both on;
     // stored at once; the background music follows.
     void onMusic(engine::Ref* sender);
+    // The window lost the focus: the pause screen as onPause opens it, without the button sound,
+    // when a game is in progress (the board running and no side has won) and no overlay is laid
+    // over the game. True when it opened the pause screen.
+    bool pauseIfPlaying();
     // Pauses the board (its leave-stage handling).
     void pauseGame();
     // Resumes the board (its enter-stage handling).
@@ -72,6 +76,9 @@ protected:
     ~GameLayer() override = default;
 
 private:
+    // A PauseLayer on the running scene and the board paused.
+    void openPauseScreen();
+
     GameBoard* board_ = nullptr;  // the board singleton, a child of the background (not owned)
     // Children of the scene graph; plain pointers into it.
     engine::Sprite* background_ = nullptr;

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <SDL_image.h>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/backends/OffscreenRenderer.h"
 
 namespace engine {
@@ -38,6 +42,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
     };
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (!config.appId.empty()) {
+        // The window class the desktop matches with the menu entry (StartupWMClass, Wayland's app id).
+        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", config.appId.c_str());
+        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
     w->videoStarted_ = true;
     if (!currentDriverShowsWindows(error)) return nullptr;
@@ -59,9 +68,20 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
         width = static_cast<int>(s.width);
         height = static_cast<int>(s.height);
     }
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return fail("window");
+    if (!config.iconFile.empty()) {
+        const std::string path = FileUtils::getInstance().fullPathForFilename(config.iconFile);
+        if (SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str())) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            logf("window: no icon %s", config.iconFile.c_str());
+        }
+    }
     // SDL's first working renderer, accelerated ones first (SDL_RENDER_DRIVER may name one).
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
     if (!w->renderer_) return fail("renderer");
@@ -89,6 +109,16 @@ Size SdlWindow::outputSize() const {
 }
 
 void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+bool SdlWindow::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logf("window: fullscreen %s refused (%s)", fullscreen ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool SdlWindow::saveScreenshot(const std::string& path) const { return Screenshot::saveRendererPng(renderer_, path); }
 
