@@ -7,6 +7,13 @@
 //                              the lower left, y up): two frames
 //   press X Y / move X Y / release X Y    one touch in steps (a swipe), one frame each
 //   key back                   the back key pressed and released, one frame
+//   key NAME                   a keyboard key pressed and released as the keyboard sends it, one
+//                              frame: escape, backspace, tab, shift+tab, up, down, left, right,
+//                              enter, space, pause, f11, alt+enter
+//   pad plug / pad unplug      plug the script's game controller in or pull it out, one frame
+//   pad BUTTON                 press and release a button of it, two frames: a, b, x, y, start,
+//                              back, up, down, left, right (the d-pad)
+//   pad stick X Y              move its left stick to X, Y (each from -1 to 1, y up), one frame
 //   shot FILE.png              write the current picture to a PNG file (relative to the working
 //                              directory)
 //   sync                       wait in real time (at most 20 s) until no HTTP request is in flight,
@@ -23,13 +30,33 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Move, Release, KeyBack, Shot, Sync, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        Press,
+        Move,
+        Release,
+        KeyBack,
+        Key,
+        PadPlug,
+        PadUnplug,
+        PadButton,
+        PadStick,
+        Shot,
+        Sync,
+        Quit
+    };
     Kind kind = Kind::Wait;
     int line = 0;        // line number in the file, from 1
     double seconds = 0;  // Wait
-    float x = 0, y = 0;  // Tap, Press, Move, Release
+    float x = 0, y = 0;  // Tap, Press, Move, Release; PadStick (-1 to 1)
     std::string path;    // Shot
+    std::string name;    // Key, PadButton
 };
+
+// The key names of `key NAME` and the button names of `pad BUTTON`.
+const std::vector<std::string>& scriptKeyNames();
+const std::vector<std::string>& scriptPadButtonNames();
 
 struct ScriptParseResult {
     std::vector<ScriptCommand> commands;
@@ -46,6 +73,14 @@ struct ScriptBackend {
     std::function<void(float dt)> frame;
     // Writes the current picture to `path`; false when that failed.
     std::function<bool(const std::string& path)> shot;
+    // The input devices the key and pad commands drive; each gives false when it cannot do it
+    // (the command then fails). A key or button by its script name, pressed or released:
+    std::function<bool(const std::string& name, bool down)> key;
+    std::function<bool(const std::string& name, bool down)> padButton;
+    // Plugs the game controller in (true) or pulls it out (false).
+    std::function<bool(bool plugged)> padPlug;
+    // The left stick at x, y (-1 to 1, y up).
+    std::function<bool(float x, float y)> padStick;
     // Seconds per frame.
     float frameInterval = 0.02f;
     // Longest real-time wait of `sync`.
@@ -53,5 +88,6 @@ struct ScriptBackend {
 };
 
 // Runs the commands; returns the process exit status: 0 when the script ran to its end or to
-// `quit`, 1 when a command failed (a shot that could not be written; logged with the line number).
+// `quit`, 1 when a command failed (a shot that could not be written, a device command the backend
+// could not do; logged with the line number).
 int runScript(const std::vector<ScriptCommand>& commands, const ScriptBackend& backend);

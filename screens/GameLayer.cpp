@@ -146,6 +146,16 @@ void GameLayer::restartGame() {
 void GameLayer::datachangeHandler() {}
 
 void GameLayer::onKeyReleasedHandler(engine::KeyCode code, engine::Event*) {
+    if (isPauseKey(code)) {
+        // Pauses a game nothing is laid over, and continues it from the pause screen.
+        KeyBackListener* overlay = findKeyBackOverlay(engine::Director::getInstance()->getRunningScene());
+        if (!overlay) {
+            onPause(nullptr);
+        } else if (dynamic_cast<PauseLayer*>(overlay)) {
+            overlay->KeyBackHandler();
+        }
+        return;
+    }
     if (!isBackKey(code)) return;
     if (sendKeyBackToOverlay()) return;
     onPause(nullptr);

@@ -61,7 +61,8 @@ public:
     void restartGame();
     // QBDataChangeListener: nothing to do.
     void datachangeHandler() override;
-    // Key release: the back key goes to the topmost tagged overlay, else onPause.
+    // Key release: the back key goes to the topmost tagged overlay, else onPause. The pause key
+    // opens the pause screen when nothing is laid over the game and continues from it.
     void onKeyReleasedHandler(engine::KeyCode code, engine::Event* event);
 
     // ---- Inspection (tests) ------------------------------------------------------------------
