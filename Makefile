@@ -3,8 +3,14 @@
 # `make fuzz` builds the libFuzzer targets of fuzz/ with clang and runs each for FUZZ_SECONDS.
 # `make soak` plays SOAK_GAMES simulated games under the sanitizer build with the rules checked
 # after every move and the memory watched; `make bench` prints the table of docs/performance.md.
+# `make install PREFIX=DIR` installs the game under DIR (default /usr/local); `make package`
+# builds the .deb with CPack.
+
+SHELL := /bin/bash
 
 BUILD      ?= build
+# Extra CMake settings, e.g. CMAKE_FLAGS=-DTARROW_WERROR=ON (CI builds with warnings as errors).
+CMAKE_FLAGS ?=
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 ARGS       ?=
@@ -20,34 +26,56 @@ SOAK_BUILD   ?= build-soak
 SOAK_GAMES   ?= 10000
 PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize soak bench fuzz install package clean
+.PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz install package clean
+
+# cmake --build runs make below this one; without this every step would say which folder it is in.
+BUILD_TOOL_FLAGS = -- --no-print-directory
+# CTest's summary and every failure in full, without a padded line for each test that passed.
+CTEST_QUIET = 2>&1 | grep -v -E '^ *(Start +[0-9]+: .*|[0-9]+/[0-9]+ Test +\#[0-9]+: .* Passed +[0-9.]+ sec)$$'
 
 all: build
 
 deps:
 	@bash scripts/deps.sh
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) > /dev/null
 
-run: build
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS) $(BUILD_TOOL_FLAGS)
+
+# The game and its resources only: the test programs are built by `make test`.
+run: configure
+	@cmake --build $(BUILD) --target tarrow resources -j $(JOBS) $(BUILD_TOOL_FLAGS)
 	@./$(BUILD)/app/tarrow $(ARGS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && set -o pipefail && ctest --output-on-failure -j $(JOBS) $(CTEST_QUIET)
 
-install: build
+# The game, its resources and the desktop files under PREFIX (bin/, share/).
+install: configure
+	@cmake --build $(BUILD) --target tarrow resources -j $(JOBS) $(BUILD_TOOL_FLAGS)
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The .deb of the game (CPack), left in $(BUILD)/.
 package: build
-	@cmake --build $(BUILD) --target package
+	@cmake --build $(BUILD) --target package $(BUILD_TOOL_FLAGS)
 
 test-sanitize: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=ON -DTARROW_BUILD_BENCH=OFF > /dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=ON -DTARROW_BUILD_BENCH=OFF \
+	  $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) $(BUILD_TOOL_FLAGS)
+	@cd $(ASAN_BUILD) && set -o pipefail && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) $(CTEST_QUIET)
+
+# Formatting, clang-tidy over every translation unit (in parallel), and no raw new outside the
+# engine (scripts/lint.sh). Built first, so the compile commands and generated headers exist.
+lint: build
+	@bash scripts/lint.sh $(BUILD) $(JOBS)
+
+# Rewrites every C++ file in place with the tree's .clang-format.
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # The program built with AddressSanitizer and UBSan, optimised (a Debug sanitizer build plays
 # about 3 games a second, too slow for ten thousand), and its resources only.

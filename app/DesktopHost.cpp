@@ -204,8 +204,9 @@ bool DesktopHost::copy(const std::string& text) {
 
 // ---- The host methods -----------------------------------------------------------------------
 
+// Not logged here: the host call's own log line names the text, and the host's own toasts
+// follow a line saying why they appear.
 void DesktopHost::showToast(const std::string& text) {
-    engine::logLine("desktop host: toast " + quoted(text));
     if (text.empty()) return;  // nothing to read
     if (HostOverlay* o = overlay()) o->showToast(text);
 }

@@ -6,6 +6,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
+#include "engine/Singletons.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ std::optional<std::string> valueAsText(const engine::PlistValue& v) {
 QBTextManager* QBTextManager::getInstance() {
     if (!gInstance) {
         gInstance = engine::makeRef<QBTextManager>();
+        engine::listSingleton(&QBTextManager::releaseInstance);
         gInstance->loadQBStringData();
     }
     return gInstance.get();

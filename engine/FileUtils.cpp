@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Singletons.h"
 
 namespace engine {
 namespace {
@@ -85,7 +86,10 @@ bool fsyncDir(const std::string& dir) {
 
 FileUtils& FileUtils::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new FileUtils());
+    if (!slot) {
+        slot.reset(new FileUtils());
+        listSingleton(&FileUtils::releaseInstance);
+    }
     return *slot;
 }
 

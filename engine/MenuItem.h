@@ -34,7 +34,7 @@
 namespace engine {
 
 class MenuItem : public Node, public Focusable {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // What an item calls when activated; the sender is the item.
@@ -75,7 +75,7 @@ private:
 };
 
 class MenuItemSprite : public MenuItem {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // `normal` is required; `selected` and `disabled` may be null (the normal look stands in).
@@ -111,7 +111,7 @@ private:
 };
 
 class MenuItemLabel : public MenuItem {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr float kPressedScale = 1.2f;
@@ -138,7 +138,7 @@ private:
 };
 
 class MenuItemToggle : public MenuItem {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // A toggle over `items` (at least one; null entries are left out), showing the first.

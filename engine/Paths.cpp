@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/AppInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -55,12 +56,13 @@ void setResourceRootOverride(const std::string& dir) { resourceRootOverride() = 
 
 std::string resolveDataDir() {
     if (!dataDirOverride().empty()) return normalizeDir(dataDirOverride());
-    if (const char* env = nonEmptyEnv("TARROW_DATA_DIR")) return normalizeDir(env);
+    const AppInfo& app = appInfo();
+    if (const char* env = nonEmptyEnv(app.envVar("DATA_DIR").c_str())) return normalizeDir(env);
     // The XDG base directory rules ignore a relative XDG_DATA_HOME.
     if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return normalizeDir(std::string(xdg) + "/tarrow");
+        return normalizeDir(std::string(xdg) + "/" + app.name);
     }
-    return normalizeDir(homeDir() + "/.local/share/tarrow");
+    return normalizeDir(homeDir() + "/.local/share/" + app.name);
 }
 
 std::string getDataDir() {
@@ -92,15 +94,15 @@ std::string getExecutableDir() {
 
 ResourceRootChoice chooseResourceRoot(const ResourceSearch& search) {
     if (!search.overrideDir.empty()) return {normalizeDir(search.overrideDir), "--res-dir"};
-    if (!search.envDir.empty()) return {normalizeDir(search.envDir), "TARROW_RES_DIR"};
+    if (!search.envDir.empty()) return {normalizeDir(search.envDir), search.envVar};
     auto isDir = [](const std::string& dir) {
         std::error_code ec;
         return fs::is_directory(dir, ec);
     };
     std::string fallback;
     if (!search.exeDir.empty()) {
-        const std::string beside = normalizeDir(search.exeDir + "/share/" + kShareFolderName);
-        const std::string above = normalizeDir(search.exeDir + "/../share/" + kShareFolderName);
+        const std::string beside = normalizeDir(search.exeDir + "/share/" + search.name);
+        const std::string above = normalizeDir(search.exeDir + "/../share/" + search.name);
         for (const std::string& dir : {beside, above}) {
             if (isDir(dir)) return {dir, "the executable's folder"};
         }
@@ -114,19 +116,21 @@ ResourceRootChoice chooseResourceRoot(const ResourceSearch& search) {
         if (end == std::string::npos) end = dataDirs.size();
         const std::string entry = dataDirs.substr(start, end - start);
         if (!entry.empty() && entry[0] == '/') {
-            const std::string dir = normalizeDir(entry + "/" + kShareFolderName);
+            const std::string dir = normalizeDir(entry + "/" + search.name);
             if (isDir(dir)) return {dir, "XDG_DATA_DIRS"};
         }
         start = end + 1;
     }
-    if (fallback.empty()) fallback = normalizeDir(std::string("/usr/share/") + kShareFolderName);
+    if (fallback.empty()) fallback = normalizeDir("/usr/share/" + search.name);
     return {fallback, "nowhere"};
 }
 
 ResourceSearch currentResourceSearch() {
     ResourceSearch search;
+    search.name = appInfo().name;
     search.overrideDir = resourceRootOverride();
-    if (const char* env = nonEmptyEnv("TARROW_RES_DIR")) search.envDir = env;
+    search.envVar = appInfo().envVar("RES_DIR");
+    if (const char* env = nonEmptyEnv(search.envVar.c_str())) search.envDir = env;
     search.exeDir = getExecutableDir();
     if (const char* env = nonEmptyEnv("XDG_DATA_DIRS")) search.xdgDataDirs = env;
     return search;

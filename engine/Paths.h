@@ -1,16 +1,17 @@
 // Where the program keeps its data and finds its resources.
 //
-// Data directory: the override (--data-dir) when set, else $TARROW_DATA_DIR, else
-// $XDG_DATA_HOME/tarrow (only when that is an absolute path), else ~/.local/share/tarrow.
+// Data directory: the override (--data-dir) when set, else $<NAME>_DATA_DIR, else
+// $XDG_DATA_HOME/<name> (only when that is an absolute path), else ~/.local/share/<name>, with
+// the name the application gives in AppInfo.
 // It is made absolute and created (with its parents) when first asked for.
 //
-// Resource root, the first of:
+// Resource root, the first of (with the name the application gives in AppInfo):
 //   1. the override (--res-dir), as given;
-//   2. $TARROW_RES_DIR, as given;
-//   3. share/tarrow beside the executable, then ../share/tarrow above it (an installed copy:
-//      <prefix>/bin/tarrow finds <prefix>/share/tarrow; a build tree: <build>/app/tarrow finds
-//      <build>/share/tarrow, where the build generates the resources), the first that exists;
-//   4. tarrow/ in each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share), the first
+//   2. $<NAME>_RES_DIR, as given;
+//   3. share/<name> beside the executable, then ../share/<name> above it (an installed copy:
+//      <prefix>/bin/<name> finds <prefix>/share/<name>; a build tree: <build>/app/<name> finds
+//      <build>/share/<name>, where the build generates the resources), the first that exists;
+//   4. <name>/ in each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share), the first
 //      that exists.
 // No path is compiled in. When nothing exists the root is the first place of step 3 (so a
 // message can name it). Whether the chosen folder holds the resources is checked by
@@ -39,20 +40,23 @@ std::string getWritablePath();
 
 // Where the resource root is looked for (the inputs of the order above); any may be empty.
 struct ResourceSearch {
+    std::string name;         // the application's folder name in share/ folders
     std::string overrideDir;  // --res-dir
-    std::string envDir;       // $TARROW_RES_DIR
+    std::string envVar;       // the environment variable of step 2, and
+    std::string envDir;       // its value
     std::string exeDir;       // folder of the executable
     std::string xdgDataDirs;  // $XDG_DATA_DIRS, folders separated by ':' (empty: the default)
 };
 // The resource root chosen and how.
 struct ResourceRootChoice {
     std::string root;    // absolute, without a trailing "/"
-    std::string source;  // "--res-dir", "TARROW_RES_DIR", "the executable's folder", "XDG_DATA_DIRS",
-                         // or "nowhere" when no folder of steps 3 and 4 exists
+    std::string source;  // "--res-dir", the environment variable's name, "the executable's folder",
+                         // "XDG_DATA_DIRS", or "nowhere" when no folder of steps 3 and 4 exists
 };
 // The choice for `search` by the order above. Reads only whether folders exist.
 ResourceRootChoice chooseResourceRoot(const ResourceSearch& search);
-// The search of this process: the override, the environment and the executable's folder.
+// The search of this process: the application's name, the override, the environment and the
+// executable's folder.
 ResourceSearch currentResourceSearch();
 // The resource root of this process, chosen once (again after the override changes), without a
 // trailing "/".
@@ -64,7 +68,5 @@ std::string getExecutableDir();
 // The first of `files` (paths relative to `root`) that is not a regular file under `root`, or
 // "" when all are there. A `root` that is not a folder gives "" only for an empty list.
 std::string firstMissingFile(const std::string& root, const std::vector<std::string>& files);
-// Folder name of the game's data in share/ folders ($XDG_DATA_DIRS, an installation prefix).
-inline constexpr const char* kShareFolderName = "tarrow";
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Singletons.h"
 
 namespace engine {
 namespace {
@@ -352,7 +353,10 @@ SettingsStore::~SettingsStore() = default;
 
 SettingsStore& SettingsStore::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<SettingsStore>(getDataDir() + "/settings.sqlite3");
+    if (!slot) {
+        slot = std::make_unique<SettingsStore>(getDataDir() + "/settings.sqlite3");
+        listSingleton(&SettingsStore::destroyInstance);
+    }
     return *slot;
 }
 

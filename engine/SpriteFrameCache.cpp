@@ -6,6 +6,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
+#include "engine/Singletons.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -36,7 +37,10 @@ std::string directoryOf(const std::string& path) {
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new SpriteFrameCache());
+    if (!slot) {
+        slot.reset(new SpriteFrameCache());
+        listSingleton(&SpriteFrameCache::releaseInstance);
+    }
     return *slot;
 }
 

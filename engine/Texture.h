@@ -24,7 +24,7 @@ struct SDL_Surface;
 namespace engine {
 
 class Texture : public Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Decodes the picture file at `fullPath` (PNG, BMP, JPEG, ... as SDL2_image reads them).

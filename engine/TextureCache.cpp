@@ -4,6 +4,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Singletons.h"
 
 namespace engine {
 
@@ -16,7 +17,10 @@ std::unique_ptr<TextureCache>& instanceSlot() {
 
 TextureCache& TextureCache::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new TextureCache());
+    if (!slot) {
+        slot.reset(new TextureCache());
+        listSingleton(&TextureCache::releaseInstance);
+    }
     return *slot;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Singletons.h"
 #include "game/BoardGeometry.h"
 #include "game/GameColorName.h"
 #include "game/GameSprites.h"
@@ -35,6 +36,7 @@ GameBoard* GameBoard::getInstance() {
         // Kept before initialisation, so that anything the set-up reaches finds this board; a
         // board whose initialisation failed is kept as well.
         instance = engine::makeRef<GameBoard>();
+        engine::listSingleton(&GameBoard::releaseInstance);
         if (!instance->init()) engine::logLine("GameBoard: initialisation failed");
     }
     return instance.get();

@@ -65,7 +65,7 @@ public:
 };
 
 class GameBoard : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Builds the game-over layer for the winning colour; the board adds it to the running scene.

@@ -24,7 +24,7 @@
 #include "game/AirPlane.h"
 
 class Player : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Seconds between a computer's turn beginning and its roll.

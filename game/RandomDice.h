@@ -25,7 +25,7 @@
 #include "engine/Sprite.h"
 
 class RandomDice : public engine::Node, public engine::Focusable {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Called with the die 0.8 s after a result is shown.

@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "engine/TextureCache.h"
 #include "host/calls/PlatformHandler.h"
 #include "host/calls/QBPlatformHandler.h"
@@ -85,6 +86,7 @@ QBConfigManager* QBConfigManager::getInstance() {
     engine::RefPtr<QBConfigManager>& slot = instanceSlot();
     if (!slot) {
         slot = engine::makeRef<QBConfigManager>();
+        engine::listSingleton(&QBConfigManager::releaseInstance);
         if (!slot) return nullptr;
         slot->readData();
         slot->addGameCount();  // every process start counts as one game

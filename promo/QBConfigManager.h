@@ -38,7 +38,7 @@ extern const char* const data_last_share_key;    // "qbkeyshare160906": last end
 extern const char* const data_game_count_key;    // "qbgamecdkaljfa160907": the game counter
 
 class QBConfigManager : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Limits the requests are sent with.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/Language.h"
 #include "engine/Log.h"
@@ -86,7 +87,7 @@ const char* unsafeNameReason(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> QBConfigUtils::qbSplit(std::string text, std::string delimiter) {
+std::vector<std::string> QBConfigUtils::qbSplit(const std::string& text, const std::string& delimiter) {
     std::vector<std::string> pieces;
     if (text.empty()) return pieces;
     if (delimiter.empty()) {
@@ -112,14 +113,14 @@ std::vector<std::string> QBConfigUtils::qbSplit(std::string text, std::string de
     return pieces;
 }
 
-bool QBConfigUtils::qbIsAllNum(std::string text) {
+bool QBConfigUtils::qbIsAllNum(const std::string& text) {
     for (char c : text) {
         if (c < '0' || c > '9') return false;
     }
     return true;
 }
 
-int QBConfigUtils::compareVersions(std::string left, std::string right) {
+int QBConfigUtils::compareVersions(const std::string& left, const std::string& right) {
     if (left.empty()) return 1;
     if (right.empty()) return -1;
     std::vector<std::string> l = qbSplit(left, ".");
@@ -143,15 +144,15 @@ int QBConfigUtils::compareVersions(std::string left, std::string right) {
     return 0;
 }
 
-std::string QBConfigUtils::parseFileNameFromUrl(std::string url) {
+std::string QBConfigUtils::parseFileNameFromUrl(const std::string& url) {
     std::size_t slash = url.rfind('/');
     if (slash == std::string::npos) return std::string();
     return url.substr(slash + 1);
 }
 
-bool QBConfigUtils::isImgDownloaded(std::string url, std::string writableDir) {
+bool QBConfigUtils::isImgDownloaded(const std::string& url, std::string writableDir) {
     if (url.empty()) return true;
-    std::string path = getAdImgCachePath(url, writableDir);
+    std::string path = getAdImgCachePath(url, std::move(writableDir));
     if (path.empty()) return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -164,9 +165,9 @@ std::string QBConfigUtils::converToLocalKey(std::string key) {
     return key;
 }
 
-bool QBConfigUtils::isSafeCacheFileName(std::string name) { return unsafeNameReason(name) == nullptr; }
+bool QBConfigUtils::isSafeCacheFileName(const std::string& name) { return unsafeNameReason(name) == nullptr; }
 
-std::string QBConfigUtils::getSafeCacheFileName(std::string url) {
+std::string QBConfigUtils::getSafeCacheFileName(const std::string& url) {
     std::string name = parseFileNameFromUrl(url);
     const char* reason = unsafeNameReason(name);
     if (reason == nullptr) return name;
@@ -183,8 +184,8 @@ std::string QBConfigUtils::getAdImgCacheDir(std::string writableDir) {
     return writableDir + kAdImgCacheDirName + "/";
 }
 
-std::string QBConfigUtils::getAdImgCachePath(std::string url, std::string writableDir) {
-    std::string dir = getAdImgCacheDir(writableDir);
+std::string QBConfigUtils::getAdImgCachePath(const std::string& url, std::string writableDir) {
+    std::string dir = getAdImgCacheDir(std::move(writableDir));
     if (dir.empty()) return std::string();
     std::string name = getSafeCacheFileName(url);
     if (name.empty()) return std::string();

@@ -11,7 +11,7 @@
 #include "rapidjson/document.h"
 
 class QBInterstitialData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // An entry with no picture and no address, not ready; empty only when it could not be allocated.

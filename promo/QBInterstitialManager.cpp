@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "promo/AdListReader.h"
 #include "promo/JsonReader.h"
 #include "promo/PromoStore.h"
@@ -26,6 +27,7 @@ QBInterstitialManager* QBInterstitialManager::getInstance() {
     engine::RefPtr<QBInterstitialManager>& slot = instanceSlot();
     if (!slot) {
         slot = engine::makeRef<QBInterstitialManager>();
+        engine::listSingleton(&QBInterstitialManager::releaseInstance);
         if (slot) slot->readData();
     }
     return slot.get();

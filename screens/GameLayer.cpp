@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Singletons.h"
 #include "game/GameBoard.h"
 #include "host/calls/PlatformHandler.h"
 #include "screens/HelpLayer.h"
@@ -27,6 +28,7 @@ GameLayer* GameLayer::getInstance() {
     if (!instance) {
         // Recorded before it is built, so that whatever the build calls finds this layer.
         instance = engine::makeRef<GameLayer>();
+        engine::listSingleton(&GameLayer::releaseInstance);
         if (!instance->init()) engine::logLine("GameLayer: the game screen could not be built");
     }
     return instance.get();

@@ -23,7 +23,7 @@
 class GameBoard;
 
 class GameLayer : public engine::Layer, public QBDataChangeListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr const char* kBackgroundFile = "res/bgs/game_bg.png";

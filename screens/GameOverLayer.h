@@ -18,7 +18,7 @@
 #include "screens/KeyBackListener.h"
 
 class GameOverLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The dialog for `color`'s win, or nothing when the layer initialisation fails.

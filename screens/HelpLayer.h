@@ -20,7 +20,7 @@
 #include "screens/KeyBackListener.h"
 
 class HelpLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr const char* kAtlas = "res/help.plist";

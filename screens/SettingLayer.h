@@ -27,7 +27,7 @@
 #include "screens/KeyBackListener.h"
 
 class SettingLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Picture atlas of the screen and its texture.

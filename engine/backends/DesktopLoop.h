@@ -61,7 +61,7 @@ public:
 class DesktopLoop {
 public:
     struct Config {
-        SdlWindow::Config window;  // title "Tarrow", size fitting the display unless given
+        SdlWindow::Config window;  // title from AppInfo, size fitting the display unless given
         bool openAudio = true;     // false: keep the recording audio (no sound device)
         // Told the new state after F11 or Alt+Enter switched fullscreen (may be empty).
         std::function<void(bool fullscreen)> fullscreenChanged;

@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 
+#include "engine/AppInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/backends/OffscreenRenderer.h"
@@ -68,10 +69,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
         width = static_cast<int>(s.width);
         height = static_cast<int>(s.height);
     }
+    const std::string title = config.title.empty() ? appInfo().displayName : config.title;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ =
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return fail("window");
     if (!config.iconFile.empty()) {
         const std::string path = FileUtils::getInstance().fullPathForFilename(config.iconFile);

@@ -296,7 +296,6 @@ TEST_F(DesktopHostTest, ToastsShowForTwoSecondsNearTheBottomAndTheNewestReplaces
     const Rect box = first->getBoundingBox();
     EXPECT_LT(box.getMaxY(), director()->getWinSize().height / 4) << "near the bottom";
     EXPECT_NEAR(box.getMidX(), director()->getWinSize().width / 2, 1.0f);
-    EXPECT_TRUE(logged("desktop host: toast \"dice once more\""));
 
     engine().stepFor(1.0f);
     QBPlatformHandler::showToast("blocked by planes");
@@ -310,7 +309,6 @@ TEST_F(DesktopHostTest, ToastsShowForTwoSecondsNearTheBottomAndTheNewestReplaces
 
     QBPlatformHandler::showToast("");
     EXPECT_EQ(overlay()->getToast(), nullptr) << "an empty notice shows nothing";
-    EXPECT_TRUE(logged("desktop host: toast \"\""));
 }
 
 TEST_F(DesktopHostTest, DialogsStayAboveTheGameAndKeepItsInputAway) {

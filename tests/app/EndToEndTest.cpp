@@ -3,6 +3,7 @@
 // it leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,10 @@ TEST(EndToEnd, SetupKeepsTheLastPersonAndWillNotStartWithOneOccupiedSeat) {
     const int setup = find(run.log, "open SettingLayer");
     const int toast = find(run.log, "host showToast \"At least one player must be a person.\"", setup);
     ASSERT_GT(toast, setup) << run.logText();
+    const auto mentions = std::count_if(run.log.begin(), run.log.end(), [](const std::string& l) {
+        return l.find("At least one player must be a person.") != std::string::npos;
+    });
+    EXPECT_EQ(mentions, 1) << "the toast is logged once\n" << run.logText();
     EXPECT_GT(find(run.log, "sound sound/effect_alert.mp3", toast), toast) << run.logText();
     // Yellow became empty (the button sound), so Start only sounds the alert.
     EXPECT_EQ(count(run.log, "sound sound/effect_alert.mp3"), 2) << run.logText();

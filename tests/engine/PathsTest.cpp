@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/AppInfo.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {
@@ -16,9 +17,16 @@ using enginetest::TempDir;
 
 std::string cwd() { return fs::current_path().string(); }
 
-// Clears the override again when a test ends, whatever it did.
+// The application's name as the game gives it at start-up; the overrides are cleared again when
+// a test ends, whatever it did.
 struct PathsTest : ::testing::Test {
+    void SetUp() override {
+        engine::AppInfo app;
+        app.name = "tarrow";
+        engine::setAppInfo(app);
+    }
     void TearDown() override {
+        engine::setAppInfo(engine::AppInfo());
         engine::setDataDirOverride("");
         engine::setResourceRootOverride("");
     }
@@ -56,6 +64,19 @@ TEST_F(PathsTest, DataDirectoryFollowsTheResolutionOrder) {
     }
 }
 
+TEST_F(PathsTest, DataDirectoryAndItsVariableFollowTheApplicationsName) {
+    engine::AppInfo app;
+    app.name = "demo-app";
+    engine::setAppInfo(app);
+    ScopedEnv env;
+    env.set("TARROW_DATA_DIR", "/t");
+    env.set("DEMO_APP_DATA_DIR", nullptr);
+    env.set("XDG_DATA_HOME", "/x");
+    EXPECT_EQ(engine::resolveDataDir(), "/x/demo-app") << "another application's variable is not read";
+    env.set("DEMO_APP_DATA_DIR", "/d");
+    EXPECT_EQ(engine::resolveDataDir(), "/d");
+}
+
 TEST_F(PathsTest, DataDirectoryIsCreatedWithItsParentsAndWritablePathEndsInSlash) {
     TempDir dir;
     ScopedEnv env;
@@ -91,28 +112,36 @@ TEST_F(PathsTest, ResourceRootFollowsTheResolutionOrder) {
     TempDir xdgA, xdgB;
     fs::create_directories(xdgB.file("tarrow"));
     const std::string xdgDirs = xdgA.path() + ":relative/share:" + xdgB.path();
+    const std::string env = "TARROW_RES_DIR";
     struct Case {
         const char* name;
         engine::ResourceSearch search;
         std::string root, source;
     } cases[] = {
-        {"--res-dir first, as given", {"/r/root/", "/env", installed.file("bin"), xdgDirs}, "/r/root", "--res-dir"},
-        {"TARROW_RES_DIR next", {"", "/env/res", installed.file("bin"), xdgDirs}, "/env/res", "TARROW_RES_DIR"},
+        {"--res-dir first, as given",
+         {"tarrow", "/r/root/", env, "/env", installed.file("bin"), xdgDirs},
+         "/r/root",
+         "--res-dir"},
+        {"TARROW_RES_DIR next", {"tarrow", "", env, "/env/res", installed.file("bin"), xdgDirs}, "/env/res", env},
         {"share/tarrow beside the executable",
-         {"", "", portable.path(), xdgDirs},
+         {"tarrow", "", env, "", portable.path(), xdgDirs},
          portable.file("share/tarrow"),
          "the executable's folder"},
         {"../share/tarrow above it",
-         {"", "", installed.file("bin"), xdgDirs},
+         {"tarrow", "", env, "", installed.file("bin"), xdgDirs},
          installed.file("share/tarrow"),
          "the executable's folder"},
         {"XDG_DATA_DIRS in order, relative entries skipped",
-         {"", "", bare.path(), xdgDirs},
+         {"tarrow", "", env, "", bare.path(), xdgDirs},
          xdgB.file("tarrow"),
          "XDG_DATA_DIRS"},
         {"nothing found: the place above the executable",
-         {"", "", bare.path() + "/bin", xdgA.path()},
+         {"tarrow", "", env, "", bare.path() + "/bin", xdgA.path()},
          bare.file("share/tarrow"),
+         "nowhere"},
+        {"another application's name finds none of these",
+         {"other", "", env, "", installed.file("bin"), xdgDirs},
+         installed.file("share/other"),
          "nowhere"},
     };
     for (const auto& c : cases) {

@@ -46,7 +46,7 @@ RefPtr<Texture> twoToneTexture(int w, int h, Color4B left, Color4B right) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             Color4B c = x < w / 2 ? left : right;
-            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
@@ -103,7 +103,7 @@ RefPtr<Texture> paintedTexture(int w, int h, F colour) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             Color4B c = colour(x, y);
-            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }

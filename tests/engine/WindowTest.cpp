@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/AppInfo.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
@@ -208,6 +209,9 @@ protected:
     }
     // Opens the loop with a window of `w` x `h` (0: the default size), without sound.
     DesktopLoop* open(int w = 450, int h = 800) {
+        engine::AppInfo app;
+        app.displayName = "Window Test";
+        engine::setAppInfo(app);
         DesktopLoop::Config config;
         config.window.width = w;
         config.window.height = h;
@@ -235,7 +239,7 @@ TEST_P(WindowTest, TheDefaultWindowIsTitledAndKeepsTheDesignAspect) {
     DesktopLoop* loop = open(0, 0);
     ASSERT_TRUE(loop);
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), GetParam());
-    EXPECT_STREQ(SDL_GetWindowTitle(loop->window().window()), "Tarrow");
+    EXPECT_STREQ(SDL_GetWindowTitle(loop->window().window()), "Window Test") << "the application's display name";
     EXPECT_TRUE(SDL_GetWindowFlags(loop->window().window()) & SDL_WINDOW_RESIZABLE);
     SDL_Rect usable{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);

@@ -17,7 +17,6 @@
 
 namespace {
 
-using engine::RefPtr;
 const std::string kButton = SoundEngine::kEffectButton;
 
 class HelpLayerTest : public overlaytest::OverlayFixture {
@@ -101,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, HelpLanguageTest,
                          ::testing::Values(LanguageCase{"zh", HelpLayer::kChineseAtlas, "help_page_1.png"},
                                            LanguageCase{"en", HelpLayer::kOtherAtlas, "help_page_1_en.png"},
                                            LanguageCase{"fr", HelpLayer::kOtherAtlas, "help_page_1_en.png"}),
-                         [](const ::testing::TestParamInfo<LanguageCase>& p) {
-                             return std::string(p.param.language);
-                         });
+                         [](const ::testing::TestParamInfo<LanguageCase>& p) { return std::string(p.param.language); });
 
 TEST_F(HelpLayerTest, ArrowsStepThroughThePagesAndStopAtTheEnds) {
     HelpLayer* layer = open();

@@ -39,6 +39,7 @@ protected:
     }
     static std::vector<unsigned> indexes(const std::vector<RefPtr<engine::MenuItemToggle>>& toggles) {
         std::vector<unsigned> out;
+        out.reserve(toggles.size());
         for (const auto& t : toggles) out.push_back(t->getSelectedIndex());
         return out;
     }
