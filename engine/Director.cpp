@@ -128,6 +128,7 @@ void Director::mainLoop(float dt) {
     lastVisitCount_ = 0;
     if (renderer_) {
         DrawState root;
+        renderer_->setResolutionPolicy(policy_);
         renderer_->beginFrame(designSize_);
         if (running_) lastVisitCount_ = running_->visit(renderer_, root);
         if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);

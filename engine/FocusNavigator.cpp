@@ -123,8 +123,10 @@ void FocusNavigator::moveInDirection(const std::vector<Candidate>& all, const Ve
         if (&c == current) continue;
         const Vec2 d = centreOf(c.bounds) - from;
         const float along = d.x * direction.x + d.y * direction.y;
-        if (along <= 1) continue;  // not in that direction
         const float across = std::fabs(d.x * direction.y - d.y * direction.x);
+        // In that direction: within about 60 degrees of it (a neighbour in the same row is not
+        // above it because it sits a little higher).
+        if (along <= 1 || 2 * along < across) continue;
         // Straight ahead first: what lies off to the side counts twice its distance.
         const float score = along + 2 * across;
         if (score < bestScore) {

@@ -8,7 +8,8 @@
 // Keys (pressed; releases are ignored), all consumed:
 //   Tab / Shift+Tab      the next / previous candidate in reading order (top to bottom, rows left
 //                        to right), wrapping around
-//   arrows               the nearest candidate in that direction (nothing when there is none)
+//   arrows               the nearest candidate in that direction, within about 60 degrees of it,
+//                        what lies straight ahead first (nothing when there is none)
 //   Enter, Space         activate the focused candidate; Space first activates a usable candidate
 //                        whose shortcut is Space (the die on the person's turn), wherever the focus is
 // Other keys are not the navigator's (the back key goes to the screens' listeners).

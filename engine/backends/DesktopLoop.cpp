@@ -180,7 +180,6 @@ void DesktopLoop::runFrame(float dt) {
     if (background_) return;
     Director* director = Director::getInstance();
     if (!director->isAnimating() || director->isEnded()) return;
-    window_->renderContext().setFit(fitFor(director->getResolutionPolicy()));
     director->mainLoop(dt);
     window_->present();
     ++framesPresented_;

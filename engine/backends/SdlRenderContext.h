@@ -58,6 +58,8 @@ public:
 
     // How the design area is mapped onto the output from the next frame on (stretched by default).
     void setFit(DesignViewport::Fit fit) { fit_ = fit; }
+    // The Director's policy before each frame: letterboxed for SHOW_ALL, stretched for EXACT_FIT.
+    void setResolutionPolicy(ResolutionPolicy policy) override { fit_ = fitFor(policy); }
     DesignViewport::Fit fit() const { return fit_; }
     // The colour the output is cleared to at the start of a frame (opaque black by default).
     void setClearColor(const Color4B& color) { clearColor_ = color; }

@@ -44,9 +44,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (!config.appId.empty()) {
-        // The window class the desktop matches with the menu entry (StartupWMClass, Wayland's app id).
-        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", config.appId.c_str());
-        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str());
+        // The window class the desktop matches with the menu entry (StartupWMClass, Wayland's app
+        // id). SDL 2.26 reads it from the environment when its video starts; a class the user set
+        // there is kept.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
     w->videoStarted_ = true;

@@ -84,7 +84,7 @@ TEST_F(ActionTest, EndsWhenItsDurationHasRun) {
          [] {
              std::vector<RefPtr<Action>> parts;
              parts.reserve(5);
-for (int i = 0; i < 5; ++i) parts.push_back(DelayTime::create(0.1f));
+             for (int i = 0; i < 5; ++i) parts.push_back(DelayTime::create(0.1f));
              return RefPtr<Action>(Sequence::createWithArray(parts));
          },
          0.03f, 0.51},

@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -165,7 +165,7 @@ TEST(MixerResampleTest, LinearInterpolationAtThePitchRate) {
     // A mono ramp 0, 1000, 2000, ..., 7000.
     std::vector<std::int16_t> ramp;
     ramp.reserve(8);
-for (int i = 0; i < 8; ++i) ramp.push_back(static_cast<std::int16_t>(i * 1000));
+    for (int i = 0; i < 8; ++i) ramp.push_back(static_cast<std::int16_t>(i * 1000));
     struct Case {
         double pitch;
         std::vector<std::int16_t> expected;
