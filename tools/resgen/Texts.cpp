@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/resgen/PlistWriter.h"
+#include "engine/Plist.h"
 
 namespace resgen {
 
@@ -39,7 +39,7 @@ std::optional<std::string_view> textFor(std::string_view name, Lang lang) {
 }
 
 std::optional<std::string> textFileContents(Lang lang) {
-    PlistMap root;
+    engine::PlistDict root;
     for (std::string_view name : kTextNames) {
         const auto text = textFor(name, lang);
         if (!text) {
@@ -49,7 +49,9 @@ std::optional<std::string> textFileContents(Lang lang) {
         }
         root[std::string(name)] = std::string(*text);
     }
-    return writePlistText(root);
+    std::optional<std::string> text = engine::writePlist(root);
+    if (!text) std::fprintf(stderr, "resgen: a text cannot be written as XML\n");
+    return text;
 }
 
 }  // namespace resgen
