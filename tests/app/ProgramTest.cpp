@@ -140,7 +140,7 @@ TEST(Program, AResourceFolderThatIsMissingOrIncompleteGetsOneLineNamingItAndStat
     const std::vector<std::string>& files = resourceRootFiles();
     ASSERT_GT(files.size(), 10u);
     TempDir data, empty, partial;
-    const std::string dropped = files[files.size() / 2];
+    const std::string& dropped = files[files.size() / 2];
     linkResourceRoot(partial.path(), dropped);
     struct Case {
         const char* name;

@@ -22,7 +22,6 @@ namespace {
 using engine::KeyCode;
 using engine::Node;
 using engine::RefPtr;
-using engine::Vec2;
 
 // A game piece: a node with its own touch listener that can be made usable, with a priority
 // and an optional shortcut, counting its activations.

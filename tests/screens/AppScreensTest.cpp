@@ -284,7 +284,6 @@ TEST_F(AppScreensTest, LosingTheFocusPausesAGameInProgressAndTheMusic) {
     engine().step();
     EXPECT_EQ(logged("open PauseLayer"), 1);
     EXPECT_FALSE(game->getBoard()->isRunning());
-
 }
 
 TEST_F(AppScreensTest, LosingTheFocusOverAnotherScreenOrAFinishedGameOpensNoPauseScreen) {
