@@ -20,6 +20,9 @@ RunResult runInWindow(const std::string& display, const std::string& dataDir, co
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The X client library and Mesa keep allocations of their own until exit; in a sanitizer
+    // build the leak checker would count them against the program (its headless runs keep it on).
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     RunResult r = runProgram({"--data-dir", dataDir, "--window", "450x800", "--script", file}, 60);
     return r;
 }
