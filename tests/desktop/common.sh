@@ -46,10 +46,12 @@ run_menu() {
   [ -s "$scratch/elsewhere/menu.png" ] || fail "no picture of the menu was written"
 }
 
-# no_build_paths EXE: the program's read-only data does not name the build tree (debugging
-# information may, and a debug build's assertions name source files; neither is read to find
-# anything at run time).
+# no_build_paths EXE: the program's read-only data names no resource folder of the build tree
+# (<build>/share, <build>/resources). Debugging and sanitizer builds keep source and header file
+# names for their reports, some under the build tree; those are never read to find anything.
 no_build_paths() {
   objcopy -O binary --only-section=.rodata "$1" "$scratch/rodata"
-  if grep -qaF -- "$BUILD_DIR/" "$scratch/rodata"; then fail "$1 has the build tree $BUILD_DIR compiled in"; fi
+  for d in "$BUILD_DIR/share" "$BUILD_DIR/resources"; do
+    if grep -qaF -- "$d" "$scratch/rodata"; then fail "$1 has the build tree's $d compiled in"; fi
+  done
 }
