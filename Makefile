@@ -1,6 +1,9 @@
 # The two commands: `make run` builds and starts the game, `make test` builds and runs every test.
 # Both install the Debian packages they need first (only what is missing).
 # `make fuzz` builds the libFuzzer targets of fuzz/ with clang and runs each for FUZZ_SECONDS.
+# `make web` builds the browser version into build-web/site/, `make serve-web` serves it on
+# WEB_HOST:WEB_PORT (127.0.0.1:8080; WEB_HOST=0.0.0.0 for a phone in the same network) and
+# `make test-web` runs its wasm unit tests under node and drives it in headless Chromium.
 # `make soak` plays SOAK_GAMES simulated games under the sanitizer build with the rules checked
 # after every move and the memory watched; `make bench` prints the table of docs/performance.md.
 # `make install PREFIX=DIR` installs the game under DIR (default /usr/local); `make package`
@@ -16,7 +19,7 @@ JOBS       ?= $(shell nproc)
 ARGS       ?=
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script
+FUZZ_TARGETS ?= config_readers decode_data saved_game plist atlas script picture_header
 # Longest input the fuzzer makes (larger seeds are cut to it while fuzzing; the replay test
 # of `make test` still reads them whole).
 FUZZ_MAX_LEN ?= 16384
@@ -25,8 +28,11 @@ FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || e
 SOAK_BUILD   ?= build-soak
 SOAK_GAMES   ?= 10000
 PREFIX       ?= /usr/local
+WEB_JOBS     ?= 6
+WEB_HOST     ?= 127.0.0.1
+WEB_PORT     ?= 8080
 
-.PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz install package clean
+.PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz install package web serve-web test-web clean
 
 # cmake --build runs make below this one; without this every step would say which folder it is in.
 BUILD_TOOL_FLAGS = -- --no-print-directory
@@ -117,5 +123,18 @@ fuzz: deps
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed"; exit 1; fi; echo "no fuzz target failed"
 
+# The browser build (scripts/web-build.sh): the libraries are built once per machine into
+# ~/.cache/tarrow-web (scripts/web-libs.sh), outside the clone.
+web:
+	@JOBS=$(WEB_JOBS) BUILD=$(BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/web-build.sh
+
+serve-web:
+	@test -f build-web/site/index.html || { echo "no build-web/site: run make web first"; exit 1; }
+	@echo "serving build-web/site on http://$(WEB_HOST):$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory build-web/site
+
+test-web:
+	@JOBS=$(WEB_JOBS) BUILD=$(BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/web-test.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD) build-web

@@ -18,7 +18,8 @@ tarrow=$build/app/tarrow
 minimal=$build/bench/minimal_window
 screen_bench=$build/bench/screen_bench
 resgen=$build/tools/resgen/resgen
-for f in "$tarrow" "$minimal" "$screen_bench" "$resgen"; do
+ad_server=$build/bench/ad_picture_server
+for f in "$tarrow" "$minimal" "$screen_bench" "$resgen" "$ad_server"; do
   [ -x "$f" ] || { echo "run_bench: $f is missing; build $build with the benchmarks first" >&2; exit 1; }
 done
 
@@ -139,6 +140,28 @@ if [ "$mode" = window ]; then
 fi
 game_screens=$(grep -c '^scene GameScene' "$work/play.log" || true)
 
+# ---- 5b: peak memory with a huge ad picture offered ------------------------------------------
+# Headless, from a fresh data directory, to the menu with the configuration loaded: its button
+# and interstitial ads show a 16000 x 16000 PNG, against the same with a 90 x 90 one.
+mkfifo "$work/ad-server-in"
+"$ad_server" < "$work/ad-server-in" > "$work/ad-server.out" 2> "$work/ad-server.log" &
+ad_server_pid=$!
+exec 4> "$work/ad-server-in"  # the server runs until this closes
+for _ in $(seq 100); do [ "$(wc -l < "$work/ad-server.out")" -ge 2 ] && break; sleep 0.1; done
+small_url=$(sed -n 1p "$work/ad-server.out")
+huge_url=$(sed -n 2p "$work/ad-server.out")
+printf 'sync\nwait 2.6\nwait 5\n' > "$work/ad.script"
+ad_peak() {  # configuration address -> peak resident set in kB
+  rm -rf "$work/ad-data"
+  /usr/bin/time -f "%M" -o "$work/ad-peak" "$tarrow" --headless --data-dir "$work/ad-data" --config-url "$1" \
+    --script "$work/ad.script" > /dev/null 2>&1 || true
+  tail -1 "$work/ad-peak"
+}
+peak_ad_small=$(ad_peak "$small_url")
+peak_ad_huge=$(ad_peak "$huge_url")
+exec 4>&-
+wait "$ad_server_pid" 2> /dev/null || true
+
 # ---- 6, 7: the simulation -------------------------------------------------------------------
 sim_games=200
 "$tarrow" --simulate "$sim_games" --seed 1 > "$work/sim.out" 2> "$work/sim.log"
@@ -192,6 +215,7 @@ echo "| Game screen in play, whole frame (input, timers, actions, drawing, prese
 echo "| CPU while the menu sits idle, $where | $(calc "%.1f %%" "$idle_game * 100") of one core | minimal SDL program presenting an empty frame every 20 ms: $( [ "$idle_minimal" = n/a ] && echo n/a || calc "%.1f %%" "$idle_minimal * 100") | $(ratio "$idle_game" "$idle_minimal") |"
 echo "| Start-up to the first presented frame (launch to exit after one frame, median of 5), $where | $start_game ms | minimal SDL program that opens a window and presents once: $start_minimal ms | $(ratio "$start_game" "$start_minimal") |"
 echo "| Peak memory of a game in play (menu, setup, game screen, 5 rolls; $game_screens game screen), $where | $(kb_mb "$peak_game") | the same minimal SDL program: $(kb_mb "$peak_minimal") | $(ratio "$peak_game" "$peak_minimal") |"
+echo "| Peak memory to the menu with the ads' picture a 16000 x 16000 PNG (refused by its header), headless | $(kb_mb "$peak_ad_huge") | the same with a 90 x 90 picture: $(kb_mb "$peak_ad_small") | $(ratio "$peak_ad_huge" "$peak_ad_small") |"
 echo "| Simulated games per second (tarrow --simulate $sim_games, four computer seats) | $games_per_second | real time: a game is $per_game_play s of play | ${speedup} x real time |"
 echo "| Instructions per simulated game (callgrind, games 2 to 6 of --simulate 6) | $( [ "$ir_game" = n/a ] && echo n/a || calc "%.1f M" "$ir_game / 1e6") | start-up and one game's set-up (the rest of --simulate 1): $( [ "$ir_start" = n/a ] && echo n/a || calc "%.1f M" "$ir_start / 1e6") | $(ratio "$ir_game" "$ir_start") |"
 echo "| Resource generator run time | $resgen_ms ms | the game's start-up above: $start_game ms | $(ratio "$resgen_ms" "$start_game") |"

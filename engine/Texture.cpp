@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <optional>
+#include <string>
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -26,47 +29,79 @@ void Texture::adopt(SDL_Surface* converted) {
     ++version_;
 }
 
-RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
-    if (fullPath.empty()) {
-        logLine("Texture: no picture file named");
+RefPtr<Texture> Texture::decode(SDL_RWops* source, int maxSide, std::string& why) {
+    const std::optional<PictureHeader> header = readPictureHeader(source, &why);
+    if (!header) return nullptr;
+    if (std::string tooLarge = pictureSizeProblem(*header, maxSide); !tooLarge.empty()) {
+        why = tooLarge;
         return nullptr;
     }
-    SDL_Surface* decoded = IMG_Load(fullPath.c_str());
+    // Decoded as the format its header was read as, so no other reader of SDL_image sees it.
+    SDL_Surface* decoded = IMG_LoadTyped_RW(source, 0, pictureTypeName(header->format));
     if (!decoded) {
-        logf("Texture: cannot load picture \"%s\": %s", fullPath.c_str(), IMG_GetError());
+        why = escapeForLog(IMG_GetError());
+        return nullptr;
+    }
+    if (decoded->w != header->width || decoded->h != header->height) {
+        why = "decoded as " + std::to_string(decoded->w) + " x " + std::to_string(decoded->h) +
+              " but its header says " + std::to_string(header->width) + " x " + std::to_string(header->height);
+        SDL_FreeSurface(decoded);
         return nullptr;
     }
     SDL_Surface* converted = convert(decoded);
     SDL_FreeSurface(decoded);
     if (!converted) {
-        logf("Texture: cannot convert picture \"%s\": %s", fullPath.c_str(), SDL_GetError());
+        why = std::string("cannot convert: ") + SDL_GetError();
         return nullptr;
     }
     auto texture = makeRef<Texture>();
     texture->adopt(converted);
+    return texture;
+}
+
+RefPtr<Texture> Texture::createFromFile(const std::string& fullPath, int maxSide, std::string* why) {
+    std::string problem;
+    RefPtr<Texture> texture;
+    if (fullPath.empty()) {
+        problem = "no picture file named";
+    } else if (SDL_RWops* source = SDL_RWFromFile(fullPath.c_str(), "rb")) {
+        texture = decode(source, maxSide, problem);
+        SDL_RWclose(source);
+    } else {
+        problem = "the file cannot be opened";
+    }
+    if (!texture) {
+        if (why) {
+            *why = problem;
+        } else {
+            logf("Texture: picture \"%s\" not loaded: %s", escapeForLog(fullPath).c_str(), problem.c_str());
+        }
+        return nullptr;
+    }
     texture->path_ = fullPath;
     return texture;
 }
 
-RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length, const std::string& name) {
+RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length, const std::string& name, int maxSide,
+                                          std::string* why) {
+    std::string problem;
+    RefPtr<Texture> texture;
     if (!bytes || length == 0 || length > static_cast<std::size_t>(INT32_MAX)) {
-        logf("Texture: no picture data for \"%s\"", name.c_str());
+        problem = "no picture data";
+    } else if (SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(length))) {
+        texture = decode(source, maxSide, problem);
+        SDL_RWclose(source);
+    } else {
+        problem = SDL_GetError();
+    }
+    if (!texture) {
+        if (why) {
+            *why = problem;
+        } else {
+            logf("Texture: picture \"%s\" not decoded: %s", escapeForLog(name).c_str(), problem.c_str());
+        }
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(length));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!decoded) {
-        logf("Texture: cannot decode picture \"%s\": %s", name.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* converted = convert(decoded);
-    SDL_FreeSurface(decoded);
-    if (!converted) {
-        logf("Texture: cannot convert picture \"%s\": %s", name.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    auto texture = makeRef<Texture>();
-    texture->adopt(converted);
     return texture;
 }
 

@@ -4,6 +4,11 @@
 // straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Pictures are
 // decoded with SDL2_image, which needs no window, so sizes are real in headless runs too.
 //
+// Every picture file or block the engine decodes goes through createFromFile or createFromMemory,
+// which share one decoding step: the picture's header is read first (PictureHeader.h), and a
+// picture that is not a PNG, JPEG or BMP, whose header is damaged, or that declares more than
+// `maxSide` pixels on a side is refused before a single pixel is decoded.
+//
 // A renderer attaches its own GPU copy through `backendData` (the engine never looks inside it)
 // and compares `getVersion()` with the version it uploaded: the version goes up whenever the
 // pixels are replaced (a label drawing new text), so the renderer knows to upload again.
@@ -17,9 +22,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/PictureHeader.h"
 #include "engine/Ref.h"
 
 struct SDL_Surface;
+struct SDL_RWops;
 
 namespace engine {
 
@@ -27,11 +34,14 @@ class Texture : public Ref {
     ENGINE_REF_FACTORY_FRIEND;
 
 public:
-    // Decodes the picture file at `fullPath` (PNG, BMP, JPEG, ... as SDL2_image reads them).
-    // Nothing (and one log line) when the file is missing or cannot be decoded.
-    static RefPtr<Texture> createFromFile(const std::string& fullPath);
-    // Decodes a picture held in memory; `name` is only used in the log line of a failure.
-    static RefPtr<Texture> createFromMemory(const void* bytes, std::size_t length, const std::string& name);
+    // Decodes the PNG, JPEG or BMP picture file at `fullPath` when neither side is over
+    // `maxSide` pixels. Nothing when the file is missing, is refused or cannot be decoded: the
+    // reason goes into `why` when it is given, else into one log line.
+    static RefPtr<Texture> createFromFile(const std::string& fullPath, int maxSide = kMaxPictureSide,
+                                          std::string* why = nullptr);
+    // The same for a picture held in memory; `name` only names it in the log line of a failure.
+    static RefPtr<Texture> createFromMemory(const void* bytes, std::size_t length, const std::string& name,
+                                            int maxSide = kMaxPictureSide, std::string* why = nullptr);
     // Copies `surface` (any SDL pixel format) into a new texture; the caller keeps the surface.
     // Nothing (logged) for a null or empty surface.
     static RefPtr<Texture> createFromSurface(SDL_Surface* surface);
@@ -72,6 +82,9 @@ protected:
     ~Texture() override;
 
 private:
+    // The one decoding step: measures the picture `source` holds, refuses it over `maxSide`,
+    // decodes and converts it. Nothing, with the reason in `why`, when any step fails.
+    static RefPtr<Texture> decode(SDL_RWops* source, int maxSide, std::string& why);
     // Takes over `converted`, an RGBA32 surface owned by nobody else.
     void adopt(SDL_Surface* converted);
     // An RGBA32 copy of `surface`, or null.

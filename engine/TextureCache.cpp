@@ -41,7 +41,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(full.empty() ? name : full);
     if (it != textures_.end()) return it->second;
     if (full.empty()) {
-        logf("TextureCache: picture \"%s\" not found", name.c_str());
+        logf("TextureCache: picture \"%s\" not found", escapeForLog(name).c_str());
         return nullptr;
     }
     RefPtr<Texture> texture = Texture::createFromFile(full);

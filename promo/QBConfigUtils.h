@@ -1,6 +1,6 @@
 // Static helpers of the promotion layer: version comparison, string splitting and digit tests,
-// the file name of a picture URL, the picture-cache paths, and the language suffix of localized
-// configuration keys.
+// the file name of a picture URL, the picture-cache names and paths, and the language suffix of
+// localized configuration keys.
 //
 // No state. Every function but converToLocalKey and isImgDownloaded is a pure string function;
 // converToLocalKey asks the engine for the device language and isImgDownloaded looks at the file
@@ -35,7 +35,8 @@ public:
     // that is written to disk.
     static std::string parseFileNameFromUrl(const std::string& url);
     // True for an empty `url`; otherwise whether the cache file of `url` exists under
-    // `writableDir`. A URL without a safe cache file name is never downloaded (false).
+    // `writableDir` and holds a picture that may be shown (AdPictureCache: a cached file that
+    // may not is deleted, logged). A URL without a cache file name is never downloaded (false).
     static bool isImgDownloaded(const std::string& url, std::string writableDir);
     // `key` + "_en" on an English device, + "_zh" on a Chinese one, unchanged otherwise.
     static std::string converToLocalKey(std::string key);
@@ -45,9 +46,18 @@ public:
     // kMaxCacheFileNameLength bytes, and free of "/", "\", NUL, other control bytes and
     // percent-encoded "/", "\" or NUL.
     static bool isSafeCacheFileName(const std::string& name);
-    // parseFileNameFromUrl(url) when that is a safe cache file name; otherwise empty (logged,
-    // except for an empty name).
+    // The name of the cache file of `url`: 16 hexadecimal digits of a 64-bit FNV-1a hash of the
+    // whole address, then the extension of its last path segment (query and fragment left out)
+    // when that is 1 to 5 ASCII letters or digits, in lower case: "1f3a...9c.png". So two
+    // addresses never share a file by their last segment, and nothing of the address but a short
+    // extension reaches the file system. Empty when parseFileNameFromUrl(url) is empty (an
+    // address ending in "/" is never cached). A deliberate collision of the hash needs control
+    // of both addresses, that is of the configuration, which chooses the pictures anyway.
     static std::string getSafeCacheFileName(const std::string& url);
+    // The name the cache gave `url` before, its last segment as it is, when that is a safe file
+    // name and cannot be mistaken for a name of the current form; otherwise empty. Such a file
+    // is no longer read: the picture is fetched again and the old file removed.
+    static std::string getLegacyCacheFileName(const std::string& url);
     // `writableDir` + "qb_ad_imgs" + "/" ("/" added after `writableDir` when it lacks one);
     // empty when `writableDir` is empty.
     static std::string getAdImgCacheDir(std::string writableDir);

@@ -31,6 +31,8 @@ public:
     // True only when this call made the entry ready: it was not ready and its picture is cached
     // under the writable directory (or it names none).
     bool checkReadyStatus();
+    // Its cached picture was found unusable and removed: not ready until it is cached again.
+    void markNotReady() { isAdReady = false; }
 
 private:
     QBInterstitialData() = default;

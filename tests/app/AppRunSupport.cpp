@@ -15,6 +15,7 @@
 
 #include "data/GameData.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -61,6 +62,12 @@ TempDir::~TempDir() {
 }
 
 RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, const std::string& workDir) {
+    std::vector<std::string> command = {tarrowBinary()};
+    command.insert(command.end(), args.begin(), args.end());
+    return runCommand(command, limitSeconds, workDir);
+}
+
+RunResult runCommand(const std::vector<std::string>& command, double limitSeconds, const std::string& workDir) {
     RunResult result;
     TempDir io;
     const std::string outPath = io.path() + "/out.txt";
@@ -73,14 +80,13 @@ RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, 
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
-    const std::string binary = tarrowBinary();
+    const std::string binary = command.empty() ? std::string() : command[0];
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "could not start " << binary;
@@ -107,6 +113,17 @@ RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, 
     result.out = readWhole(outPath);
     result.log = splitLines(readWhole(errPath));
     return result;
+}
+
+RunResult runScriptUnprivileged(const std::string& dataDir, const std::string& script,
+                                const std::vector<std::string>& extra, double limitSeconds) {
+    TempDir scriptDir;
+    const std::string scriptPath = scriptDir.path() + "/run.script";
+    std::ofstream(scriptPath) << script;
+    if (!testsupport::makeReachable(scriptPath)) ADD_FAILURE() << "cannot open " << scriptPath << " to every user";
+    std::vector<std::string> argv = {tarrowBinary(), "--headless", "--data-dir", dataDir, "--script", scriptPath};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return runCommand(testsupport::unprivilegedCommand(argv), limitSeconds);
 }
 
 RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra,

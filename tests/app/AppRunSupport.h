@@ -48,9 +48,17 @@ private:
 // Runs the binary with `args` exactly (no options added) in the working directory `workDir`
 // (empty: this process's); at most `limitSeconds` of real time.
 RunResult runProgram(const std::vector<std::string>& args, double limitSeconds = 60, const std::string& workDir = "");
+// Runs `command` (command[0] looked up on PATH) as runProgram runs the binary.
+RunResult runCommand(const std::vector<std::string>& command, double limitSeconds = 60,
+                     const std::string& workDir = "");
 // Runs `--headless --data-dir DIR --script <file holding script>` plus `extra`.
 RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra = {},
                     double limitSeconds = 60, const std::string& workDir = "");
+
+// runScript as an unprivileged user (tests/support/Unprivileged.h), so that the permissions of
+// `dataDir` bind the program even when the tests run as root; `dataDir` must be reachable.
+RunResult runScriptUnprivileged(const std::string& dataDir, const std::string& script,
+                                const std::vector<std::string>& extra = {}, double limitSeconds = 60);
 
 // Index of the first log line equal to `line` at or after `from`; -1 when there is none.
 int find(const std::vector<std::string>& log, const std::string& line, int from = 0);

@@ -2,13 +2,20 @@
 // through its log (scenes, screens opened and closed, host calls, sounds) and the settings store
 // it leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/Texture.h"
+#include "promo/QBConfigUtils.h"
 #include "tests/app/AppRunSupport.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace apptest;
 
@@ -165,6 +172,42 @@ TEST(EndToEnd, PauseHomeStoresTheGameAndTheNextStartOffersToResumeIt) {
     EXPECT_EQ(stored.players[GAME_COLOR_GREEN].playerType, PLAYER_TYPE_HUMAN);
     EXPECT_EQ(stored.players[GAME_COLOR_BLUE].playerType, PLAYER_TYPE_COMPUTER);
     EXPECT_EQ(stored.currentColor, GAME_COLOR_GREEN);
+}
+
+TEST(EndToEnd, AReadOnlyDataFolderKeepsTheStoredSoundSettingsAndTheSavedGame) {
+    TempDir dir;
+    StoredGame saved = midGame();
+    saved.musicOn = false;
+    saved.effectOn = false;
+    saved.write(dir.path());
+    const std::string store = dir.path() + "/settings.sqlite3";
+    ASSERT_EQ(::chmod(store.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    ASSERT_TRUE(testsupport::makeReachable(dir.path()));
+    const auto before = std::filesystem::last_write_time(store);
+
+    // Twice, as two launches: the second finds everything as the first did.
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        RunResult run = runScriptUnprivileged(dir.path(), kToMenu + kOpenSetup);
+        ASSERT_EQ(run.status, 0) << run.logText();
+        int readOnlyLines = 0;
+        for (const std::string& line : run.log) {
+            if (line.find("changes will not be kept") != std::string::npos) ++readOnlyLines;
+        }
+        EXPECT_EQ(readOnlyLines, 1) << run.logText();
+        const int menu = find(run.log, "scene MenuScene");
+        ASSERT_GE(menu, 0) << run.logText();
+        EXPECT_EQ(count(run.log, "music sound/bg.mp3"), 0) << "music stays off\n" << run.logText();
+        EXPECT_EQ(count(run.log, "sound sound/effect_button.wav"), 0) << "effects stay off\n" << run.logText();
+        EXPECT_GT(find(run.log, "open GameTipsLayer", menu), menu) << "the saved game is offered\n" << run.logText();
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(std::filesystem::last_write_time(store), before);
+    const StoredGame after = StoredGame::read(dir.path());
+    EXPECT_FALSE(after.musicOn);
+    EXPECT_TRUE(after.haveInCompleteGame);
+    expectSamePlanes(saved, after);
 }
 
 TEST(EndToEnd, ContinueRestoresEveryAeroplaneAndTheSideToMove) {
@@ -419,4 +462,87 @@ TEST(EndToEnd, SyncLetsTheConfigurationArriveBeforeTheMenuOffersItsDialogAd) {
     EXPECT_GT(find(run.log, "host showWebDialog \"Try our kite game\" \"https://maker.example/kites\" false", menu),
               menu)
         << run.logText();
+}
+
+// The configuration offers button and interstitial ads whose pictures are each hostile (huge,
+// claiming to be huge, cut short, damaged, a JPEG claiming 60000 x 60000). Whether they arrive
+// now or were left in the cache by an earlier run, the game starts, shows the menu exactly as it
+// looks without any ad, and starts again just as well. A good picture, by contrast, shows.
+TEST(EndToEnd, HostileAdPicturesLeaveTheMenuAsItIsWithoutAds) {
+    testsupport::TestHttpServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::string buttons, interstitials;
+    for (const testsupport::HostilePicture& p : testsupport::hostilePictures()) {
+        const std::string url = server.url("/h/" + p.name + ".png");
+        server.addBody("/h/" + p.name + ".png", p.bytes);
+        buttons += std::string(buttons.empty() ? "" : ",") + R"({"nor_ad_url":")" + url + R"(","dow_ad_url":")" + url +
+                   R"(","click_url":"https://maker.example/"})";
+        interstitials += std::string(interstitials.empty() ? "" : ",") + R"({"ad_img_url":")" + url + R"("})";
+    }
+    server.addBody("/hostile.json", R"({"qb_btn_ad":{"is_ad_enable":true,"ad_list":[)" + buttons +
+                                        R"(]},"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + interstitials +
+                                        "]}}");
+    server.addBody("/good/ad.png", testsupport::smallPng(90, 90));
+    server.addBody("/good.json", R"({"qb_btn_ad":{"is_ad_enable":true,"ad_list":[{"nor_ad_url":")" +
+                                     server.url("/good/ad.png") + R"(","dow_ad_url":")" + server.url("/good/ad.png") +
+                                     R"("}]}})");
+
+    // The menu with no configuration at all, as the picture to compare with.
+    TempDir plainDir, shots;
+    const std::string script = "sync\nwait 2.6\nshot " + shots.path() + "/";
+    RunResult plain = runScript(plainDir.path(), script + "plain.png\n");
+    ASSERT_EQ(plain.status, 0) << plain.logText();
+    const auto plainShot = engine::Texture::createFromFile(shots.path() + "/plain.png");
+    ASSERT_TRUE(plainShot);
+    auto sameAsPlain = [&plainShot](const std::string& path) {
+        const auto shot = engine::Texture::createFromFile(path);
+        if (!shot || shot->getPixelsWide() != plainShot->getPixelsWide() ||
+            shot->getPixelsHigh() != plainShot->getPixelsHigh()) {
+            return false;
+        }
+        for (int y = 0; y < shot->getPixelsHigh(); ++y) {
+            for (int x = 0; x < shot->getPixelsWide(); ++x) {
+                if (shot->getPixelRGBA(x, y) != plainShot->getPixelRGBA(x, y)) return false;
+            }
+        }
+        return true;
+    };
+
+    TempDir dir;
+    const std::vector<std::string> hostile = {"--config-url", server.url("/hostile.json")};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        const std::string shot = shots.path() + "/hostile" + std::to_string(start) + ".png";
+        RunResult run = runScript(dir.path(), script + "hostile" + std::to_string(start) + ".png\n", hostile);
+        ASSERT_EQ(run.status, 0) << run.logText();
+        ASSERT_GE(find(run.log, "scene MenuScene"), 0) << run.logText();
+        EXPECT_TRUE(sameAsPlain(shot)) << "the menu shows no ad\n" << run.logText();
+        for (const testsupport::HostilePicture& p : testsupport::hostilePictures()) {
+            int said = 0;
+            for (const std::string& line : run.log) {
+                if (line.find("/h/" + p.name + ".png not stored") != std::string::npos) ++said;
+            }
+            EXPECT_EQ(said, 1) << p.name << "\n" << run.logText();
+        }
+    }
+
+    // Left in the cache by an earlier version: removed at start-up, and the menu is the same.
+    for (const testsupport::HostilePicture& p : testsupport::hostilePictures()) {
+        const std::string url = server.url("/h/" + p.name + ".png");
+        std::filesystem::create_directories(dir.path() + "/qb_ad_imgs");
+        std::ofstream(dir.path() + "/qb_ad_imgs/" + QBConfigUtils::getSafeCacheFileName(url), std::ios::binary)
+            << p.bytes;
+    }
+    RunResult cached = runScript(dir.path(), script + "cached.png\n", hostile);
+    ASSERT_EQ(cached.status, 0) << cached.logText();
+    EXPECT_TRUE(sameAsPlain(shots.path() + "/cached.png")) << cached.logText();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/qb_ad_imgs") &&
+                 !std::filesystem::is_empty(dir.path() + "/qb_ad_imgs"))
+        << "nothing hostile stays in the cache";
+
+    // The comparison can tell: a good button ad changes the menu.
+    TempDir goodDir;
+    RunResult good = runScript(goodDir.path(), script + "good.png\n", {"--config-url", server.url("/good.json")});
+    ASSERT_EQ(good.status, 0) << good.logText();
+    EXPECT_FALSE(sameAsPlain(shots.path() + "/good.png")) << good.logText();
 }

@@ -37,6 +37,7 @@
 #include "promo/QBBtnAdManager.h"
 #include "promo/QBChannelData.h"
 #include "promo/QBConfigManager.h"
+#include "promo/QBConfigUtils.h"
 #include "promo/QBDialogAdManager.h"
 #include "promo/QBInterstitialManager.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -77,6 +78,7 @@ protected:
         ASSERT_TRUE(server.isRunning());
         dataDir_ = dir_.path() + "/data";
         engine::setDataDirOverride(dataDir_);
+        engine::setResourceRootOverride(TARROW_TEST_RES_DIR);  // the build's font for the ads' labels
         releasePromoSingletons();
         openStore();
         headless_.emplace();
@@ -103,6 +105,7 @@ protected:
         setPromoStore(nullptr);
         store_.reset();
         engine::setDataDirOverride("");
+        engine::setResourceRootOverride("");
         QBConfigManager::setFetchLimits(QBConfigManager::FetchLimits());
     }
 
@@ -194,10 +197,18 @@ protected:
         std::sort(files.begin(), files.end());
         return files;
     }
-    // Puts a picture into the cache as an earlier download would have.
+    // Puts a file into the cache under `name`.
     void putInCache(const std::string& name, const std::string& bytes) {
         fs::create_directories(cacheDir());
         std::ofstream(cacheDir() + name, std::ios::binary) << bytes;
+    }
+    // Puts the picture of `url` into the cache as an earlier download would have.
+    void putInCacheFor(const std::string& url, const std::string& bytes) {
+        putInCache(QBConfigUtils::getSafeCacheFileName(url), bytes);
+    }
+    // The cache file name of `url`, relative to the data directory ("qb_ad_imgs/...").
+    static std::string cachedName(const std::string& url) {
+        return std::string("qb_ad_imgs/") + QBConfigUtils::getSafeCacheFileName(url);
     }
 
     testsupport::TestHttpServer server;
