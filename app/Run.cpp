@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "BuildConfig.h"
 #include "app/CommandLine.h"
 #include "app/LoggingAudioEngine.h"
+#include "app/QuitSignals.h"
 #include "app/Script.h"
 #include "app/ScriptDevices.h"
 #include "engine/AudioEngine.h"
@@ -84,13 +86,25 @@ private:
     std::unique_ptr<engine::OffscreenRenderer> renderer_;
 };
 
+// A headless run closes on SIGINT or SIGTERM as a window closes: the application hears it, then
+// the Director ends. True when it closed.
+bool closeOnQuitSignal(GameApp& app) {
+    const int signal = quitSignal();
+    if (signal == 0 || engine::Director::getInstance()->isEnded()) return false;
+    engine::logf("tarrow: %s received; closing", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    app.applicationWillTerminate();
+    engine::Director::getInstance()->end();
+    return true;
+}
+
 // Frames in real time until the Director ends (a headless run without a script).
-void runRealTime() {
+void runRealTime(GameApp& app) {
     engine::Director* director = engine::Director::getInstance();
     engine::FramePacer pacer(director->getAnimationInterval());
     const auto start = std::chrono::steady_clock::now();
     auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     while (!director->isEnded()) {
+        if (closeOnQuitSignal(app)) break;
         const double wait = pacer.waitTime(now());
         if (wait > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -129,6 +143,10 @@ int runGame(const Options& options) {
 
     const engine::ResourceRootChoice resources = engine::getResourceRootChoice();
     engine::logf("resources %s (%s)", resources.root.c_str(), resources.source.c_str());
+    // With a window, SDL turns SIGINT and SIGTERM into its quit request; without one they are
+    // watched here (installed first, so SDL leaves them alone).
+    if (options.headless) watchQuitSignals();
+
     HostCallLog hostLog;
     std::shared_ptr<engine::AudioEngine> device;
     if (!options.headless) device = engine::MixerAudioEngine::open();
@@ -188,7 +206,7 @@ int runGame(const Options& options) {
             desktop->setLifecycle(&app);
             status = desktop->run();
         } else {
-            runRealTime();
+            runRealTime(app);
         }
     } else {
         ShotWriter shots(options.windowWidth > 0 ? options.windowWidth : kDefaultShotWidth,
@@ -203,12 +221,25 @@ int runGame(const Options& options) {
                 if (!desktop->pumpEvents()) director->end();
                 desktop->runFrame(dt);
             };
+            // The close button's event, through the window's own event queue.
+            backend.close = [&] {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = SDL_WINDOWEVENT_CLOSE;
+                event.window.windowID = SDL_GetWindowID(desktop->window().window());
+                SDL_PushEvent(&event);
+            };
         } else {
             keys = std::make_unique<engine::SdlInput>(*director->getEventDispatcher());
-            backend.frame = [&keys, director](float dt) {
+            backend.frame = [&keys, &app, director](float dt) {
+                if (closeOnQuitSignal(app)) return;
                 SDL_Event event;
                 while (SDL_PollEvent(&event)) keys->handleEvent(event);
                 director->mainLoop(dt);
+            };
+            backend.close = [&app, director] {
+                app.applicationWillTerminate();
+                director->end();
             };
         }
         ScriptDevices devices;

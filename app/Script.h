@@ -3,9 +3,12 @@
 //
 //   # comment                  ignored, as are empty lines
 //   wait S                     advance S seconds of game time, in frames of the frame interval
-//   tap X Y                    touch down, then up, at design coordinates (750 x 1334, origin at
+//   tap X Y [FINGER]           touch down, then up, at design coordinates (750 x 1334, origin at
 //                              the lower left, y up): two frames
-//   press X Y / move X Y / release X Y    one touch in steps (a swipe), one frame each
+//   press X Y [FINGER] / move X Y [FINGER] / release X Y [FINGER]
+//                              one touch in steps (a swipe), one frame each
+//                              FINGER (0 to 9, 0 when left out) numbers the finger, so that two
+//                              fingers can be down at once: press 100 200 0, press 300 200 1, ...
 //   key back                   the back key pressed and released, one frame
 //   key NAME                   a keyboard key pressed and released as the keyboard sends it, one
 //                              frame: escape, backspace, tab, shift+tab, up, down, left, right,
@@ -14,6 +17,8 @@
 //   pad BUTTON                 press and release a button of it, two frames: a, b, x, y, start,
 //                              back, up, down, left, right (the d-pad)
 //   pad stick X Y              move its left stick to X, Y (each from -1 to 1, y up), one frame
+//   close                      close the program as the window's close button does (a game in
+//                              progress is saved); the run ends
 //   shot FILE.png              write the current picture to a PNG file (relative to the working
 //                              directory)
 //   sync                       wait in real time (at most 20 s) until no HTTP request is in flight,
@@ -44,12 +49,14 @@ struct ScriptCommand {
         PadStick,
         Shot,
         Sync,
+        Close,
         Quit
     };
     Kind kind = Kind::Wait;
     int line = 0;        // line number in the file, from 1
     double seconds = 0;  // Wait
     float x = 0, y = 0;  // Tap, Press, Move, Release; PadStick (-1 to 1)
+    int finger = 0;      // Tap, Press, Move, Release: the touch id
     std::string path;    // Shot
     std::string name;    // Key, PadButton
 };
@@ -81,6 +88,8 @@ struct ScriptBackend {
     std::function<bool(bool plugged)> padPlug;
     // The left stick at x, y (-1 to 1, y up).
     std::function<bool(float x, float y)> padStick;
+    // Asks the program to close as the window's close button does (one frame follows).
+    std::function<void()> close;
     // Seconds per frame.
     float frameInterval = 0.02f;
     // Longest real-time wait of `sync`.

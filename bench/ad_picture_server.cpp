@@ -27,7 +27,6 @@ int main() {
     }
     std::fflush(stdout);
     std::string ignored;
-    while (std::getline(std::cin, ignored)) {
-    }
+    while (std::getline(std::cin, ignored)) {}
     return 0;
 }

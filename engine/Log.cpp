@@ -93,8 +93,9 @@ std::string escapeForLog(std::string_view text, std::size_t limit) {
         const std::size_t length = c < 0x80 ? 1 : utf8Sequence(text, i, code);
         const std::size_t taken = length == 0 ? 1 : length;
         if (i + taken > limit) break;
-        if (length == 0) {
-            appendHex(out, "\\x%02x", c);  // not UTF-8
+        const bool control = length == 1 && (c < 0x20 || c == 0x7f) && c != '\n' && c != '\r' && c != '\t';
+        if (length == 0 || control) {
+            appendHex(out, "\\x%02x", c);  // not UTF-8, or a control character without a short escape
         } else if (length > 1) {
             if ((code >= 0x80 && code <= 0x9f) || code == 0x2028 || code == 0x2029) {
                 appendHex(out, "\\u%04x", static_cast<unsigned>(code));
@@ -107,8 +108,6 @@ std::string escapeForLog(std::string_view text, std::size_t limit) {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            appendHex(out, "\\x%02x", c);
         } else if (c == '\\' || c == '"') {
             out += '\\';
             out += static_cast<char>(c);

@@ -54,6 +54,8 @@ bool AirPlane::init() {
         if (!selectable_) return false;
         return touchRect_.containsPoint(convertTouchToNodeSpace(touch));
     };
+    // A finger lifted after the turn's choice was made (another finger chose first) selects
+    // nothing: the aeroplane is no longer tappable.
     listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { tapped(); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
@@ -85,12 +87,10 @@ void AirPlane::setSelectEnable(bool selectable) {
 }
 
 void AirPlane::tapped() {
-    if (selectCallback_) selectCallback_(this);
+    if (selectable_ && selectCallback_) selectCallback_(this);
 }
 
-void AirPlane::activateFocus() {
-    if (selectable_) tapped();
-}
+void AirPlane::activateFocus() { tapped(); }
 
 engine::Rect AirPlane::getFocusBounds() const { return getNodeToWorldTransform().apply(touchRect_); }
 

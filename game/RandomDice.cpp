@@ -79,8 +79,6 @@ bool RandomDice::init() {
 
 int RandomDice::getDiceNumber() const { return diceNumber_; }
 
-RandomDice::DiceOverCallback RandomDice::getDiceOverCallback() const { return diceOverCallback_; }
-
 void RandomDice::setDiceOverCallback(DiceOverCallback callback) { diceOverCallback_ = std::move(callback); }
 
 void RandomDice::setCanClick(bool canClick) { canClick_ = canClick; }
@@ -95,12 +93,21 @@ bool RandomDice::onTouchBegan(const engine::Vec2& location) {
 void RandomDice::onTouchEnded(const engine::Vec2& location) {
     if (pressed_ && touchRect_.containsPoint(location)) {
         pressed_ = false;
+        tapped();
+    }
+}
+
+void RandomDice::tapped() {
+    if (tapCallback_) {
+        tapCallback_();
+    } else {
         randomADiceNumber();
     }
 }
 
+// Enter or Space goes the way a tap goes, so the turn engine accepts or refuses it the same.
 void RandomDice::activateFocus() {
-    if (isFocusUsable()) randomADiceNumber();
+    if (isFocusUsable()) tapped();
 }
 
 engine::Rect RandomDice::getFocusBounds() const { return getNodeToWorldTransform().apply(touchRect_); }

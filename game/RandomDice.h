@@ -1,7 +1,8 @@
 // RandomDice: the die below the board.
 //
 // Shows whose turn it is (a localized "roll" caption in the current colour), takes a person's
-// tap when the turn engine allows it, rolls a value 1 to 6 with a 0.72 s animation and sounds,
+// tap when the turn engine allows it (a tap goes to the tap callback, which decides whether to
+// roll; without one the die rolls itself), rolls a value 1 to 6 with a 0.72 s animation and sounds,
 // shows the result face and, 0.8 s later, reports through one callback. Computer players roll
 // it through GameBoard::shakeDice without a tap. While a tap would roll it, the keyboard focus
 // may rest on it, and Enter there (or Space anywhere) rolls it as the tap does.
@@ -32,6 +33,8 @@ public:
     using DiceOverCallback = std::function<void(engine::Node* sender)>;
     // Supplies the next roll (expected 1..6; other values are clamped into 1..6 and logged).
     using ValueSource = std::function<int()>;
+    // Called when a person taps the die while it may be tapped.
+    using TapCallback = std::function<void()>;
 
     // Seconds of the roll animation: 3 rounds of 3 frames at 0.08 s.
     static constexpr float kRollDuration = 0.72f;
@@ -44,9 +47,9 @@ public:
 
     // The last value rolled; 0 before the first roll.
     virtual int getDiceNumber() const;
-    // A copy of the report callback (empty until set).
-    virtual DiceOverCallback getDiceOverCallback() const;
     virtual void setDiceOverCallback(DiceOverCallback callback);
+    // Replaces the tap callback (an empty function: a tap rolls the die at once).
+    void setTapCallback(TapCallback callback) { tapCallback_ = std::move(callback); }
 
     // Allows or forbids a person's roll by a tap.
     void setCanClick(bool canClick);
@@ -72,8 +75,8 @@ public:
     // The next value 1..6 from the source in use.
     static int nextValue();
 
-    // Focusable: usable while a person's tap would roll it; activating is the tap; Space rolls
-    // it wherever the focus is. It asks for the focus before the buttons.
+    // Focusable: usable while a person's tap would roll it; activating is the tap (through the
+    // tap callback, as a touch); Space does it wherever the focus is. It asks for the focus before the buttons.
     bool isFocusUsable() const override { return canClick_ && !rolling_; }
     void activateFocus() override;
     engine::Rect getFocusBounds() const override;
@@ -90,9 +93,12 @@ protected:
 private:
     bool onTouchBegan(const engine::Vec2& location);
     void onTouchEnded(const engine::Vec2& location);
+    // A person's tap (or Enter or Space on it): to the tap callback, else a roll at once.
+    void tapped();
 
     int diceNumber_ = 0;
     DiceOverCallback diceOverCallback_;
+    TapCallback tapCallback_;
     engine::RefPtr<engine::Sprite> diceSprite_;
     engine::RefPtr<engine::Sprite> labelSprite_;
     engine::Rect touchRect_;

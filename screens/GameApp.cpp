@@ -82,3 +82,7 @@ void GameApp::applicationDidGainFocus() {
     // Minimised windows lose the focus too: their music comes back with the window.
     if (!inBackground_) engine::AudioEngine::getInstance().resumeBackgroundMusic();
 }
+
+void GameApp::applicationWillTerminate() {
+    if (GameLayer* layer = GameLayer::currentInstance()) layer->saveForQuit();
+}

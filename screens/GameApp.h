@@ -18,6 +18,9 @@
 // Focus lost (another window in front): a game in progress is paused with the pause screen, as
 // the pause button would (when nothing is laid over the game yet), and the background music
 // pauses. Focus back: the music resumes; the pause screen stays until the player continues.
+// Terminate (the window closed, SIGINT or SIGTERM): a game in progress is stored as the pause
+// screen's Home stores it (the settled position, flushed), so that the next start offers to
+// resume it.
 //
 // Lifetime: one per process, made by main and kept until the program ends; it holds no game data
 // (every service it starts is a process-wide singleton). Main thread only.
@@ -61,6 +64,7 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidLoseFocus() override;
     void applicationDidGainFocus() override;
+    void applicationWillTerminate() override;
 
     // Installs the scene changes the overlay screens ask for (SceneFlow) and the board's
     // game-over dialog; part of start-up, callable alone by tests that build scenes directly.

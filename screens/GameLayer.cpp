@@ -107,6 +107,7 @@ void GameLayer::onExit() {
 }
 
 void GameLayer::onPause(engine::Ref*) {
+    if (board_ && !board_->pauseTurn(turn::Input::Pause)) return;
     SoundEngine::getInstance()->playButtonEffect();
     openPauseScreen();
 }
@@ -114,13 +115,13 @@ void GameLayer::onPause(engine::Ref*) {
 void GameLayer::openPauseScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (auto pause = PauseLayer::create(); pause && scene) scene->addChild(pause);
-    pauseGame();
 }
 
 bool GameLayer::pauseIfPlaying() {
-    if (!board_ || !isRunning() || !board_->isRunning()) return false;
-    if (board_->getGameState() == GAME_STATE_OVER) return false;
+    if (!board_ || !isRunning()) return false;
     if (findKeyBackOverlay(engine::Director::getInstance()->getRunningScene())) return false;
+    // The board refuses a pause when the game is over or it is paused already.
+    if (!board_->pauseTurn(turn::Input::Pause)) return false;
     openPauseScreen();
     return true;
 }
@@ -133,12 +134,8 @@ void GameLayer::onHelp(engine::Ref*) {
 
 void GameLayer::onMusic(engine::Ref* sender) { screenparts::applyMusicSwitch(sender); }
 
-void GameLayer::pauseGame() {
-    if (board_ && board_->isRunning()) board_->onExit();
-}
-
 void GameLayer::resumeGame() {
-    if (board_ && !board_->isRunning() && isRunning()) board_->onEnter();
+    if (board_) board_->resumeTurn();
 }
 
 void GameLayer::restartGame() {
@@ -160,5 +157,16 @@ void GameLayer::onKeyReleasedHandler(engine::KeyCode code, engine::Event*) {
     }
     if (!isBackKey(code)) return;
     if (sendKeyBackToOverlay()) return;
-    onPause(nullptr);
+    if (board_ && !board_->pauseTurn(turn::Input::BackKey)) return;
+    SoundEngine::getInstance()->playButtonEffect();
+    openPauseScreen();
+}
+
+bool GameLayer::saveForQuit() {
+    if (!board_) return false;
+    auto snapshot = board_->snapshotForQuit();
+    if (!snapshot) return false;
+    GameData::getInstance()->saveGameData(*snapshot);
+    engine::logLine("GameLayer: the game in progress is saved for the next start");
+    return true;
 }

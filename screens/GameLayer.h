@@ -42,7 +42,8 @@ public:
     // Unregisters from GameData.
     void onExit() override;
 
-    // Pause button and back key: button sound, a PauseLayer on the running scene, the board paused.
+    // Pause button: button sound, a PauseLayer on the running scene, the board paused; nothing
+    // when the board does not take a pause now (the game is over, or it is paused already).
     void onPause(engine::Ref* sender);
     // Help button: button sound, a HelpLayer on the running scene; the board keeps running.
     void onHelp(engine::Ref* sender);
@@ -50,20 +51,22 @@ public:
     // stored at once; the background music follows.
     void onMusic(engine::Ref* sender);
     // The window lost the focus: the pause screen as onPause opens it, without the button sound,
-    // when a game is in progress (the board running and no side has won) and no overlay is laid
-    // over the game. True when it opened the pause screen.
+    // when a game is in progress (the board takes a pause: not over, not paused already) and no
+    // overlay is laid over the game. True when it opened the pause screen.
     bool pauseIfPlaying();
-    // Pauses the board (its leave-stage handling).
-    void pauseGame();
-    // Resumes the board (its enter-stage handling).
+    // Resumes the paused board (its enter-stage handling).
     void resumeGame();
     // Restarts the board with the same seats.
     void restartGame();
     // QBDataChangeListener: nothing to do.
     void datachangeHandler() override;
-    // Key release: the back key goes to the topmost tagged overlay, else onPause. The pause key
-    // opens the pause screen when nothing is laid over the game and continues from it.
+    // Key release: the back key goes to the topmost tagged overlay, else pauses as onPause does.
+    // The pause key opens the pause screen when nothing is laid over the game and continues
+    // from it.
     void onKeyReleasedHandler(engine::KeyCode code, engine::Event* event);
+    // The program is closing: stores the board's settled position as Home does, unless the game
+    // is over. True when a game was stored.
+    bool saveForQuit();
 
     // ---- Inspection (tests) ------------------------------------------------------------------
     GameBoard* getBoard() const { return board_; }
@@ -77,7 +80,7 @@ protected:
     ~GameLayer() override = default;
 
 private:
-    // A PauseLayer on the running scene and the board paused.
+    // A PauseLayer on the running scene (the board is paused by its caller).
     void openPauseScreen();
 
     GameBoard* board_ = nullptr;  // the board singleton, a child of the background (not owned)

@@ -113,11 +113,17 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         const PixelRect a = viewport.area();
         return x >= a.x && y >= a.y && x < a.x + a.w && y < a.y + a.h;
     };
+    // A finger's normalised window position (0..1) in window coordinates, then in design ones.
+    auto fingerToWindow = [&](float x, float y) {
+        const Size window = window_->windowSize();
+        return Vec2(x * window.width, y * window.height);
+    };
+    auto fingerToDesign = [&](float x, float y) { return viewport.toDesign(fingerToWindow(x, y)); };
     switch (event.type) {
-        case SDL_QUIT: closed_ = true; return false;
+        case SDL_QUIT: close(); return false;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: closed_ = true; return false;
+                case SDL_WINDOWEVENT_CLOSE: close(); return false;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -134,8 +140,35 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
             return true;
         case SDL_APP_DIDENTERBACKGROUND: enterBackground(); return true;
         case SDL_APP_WILLENTERFOREGROUND: enterForeground(); return true;
-        case SDL_APP_TERMINATING: closed_ = true; return false;
+        case SDL_APP_TERMINATING: close(); return false;
+        case SDL_FINGERDOWN: {
+            // As with the mouse, a finger put down on a letterbox bar is no touch.
+            const Vec2 on = fingerToWindow(event.tfinger.x, event.tfinger.y);
+            if (!onDesignArea(static_cast<int>(on.x), static_cast<int>(on.y))) return true;
+            const int id = fingerDown(event.tfinger.touchId, event.tfinger.fingerId);
+            const Vec2 at = fingerToDesign(event.tfinger.x, event.tfinger.y);
+            fingers_[{event.tfinger.touchId, event.tfinger.fingerId}] = {id, at};
+            input->postTouch(TouchPhase::Began, id, at);
+            return true;
+        }
+        case SDL_FINGERMOTION: {
+            auto it = fingers_.find({event.tfinger.touchId, event.tfinger.fingerId});
+            if (it == fingers_.end()) return true;
+            it->second.second = fingerToDesign(event.tfinger.x, event.tfinger.y);
+            input->postTouch(TouchPhase::Moved, it->second.first, it->second.second);
+            return true;
+        }
+        case SDL_FINGERUP: {
+            auto it = fingers_.find({event.tfinger.touchId, event.tfinger.fingerId});
+            if (it == fingers_.end()) return true;
+            const int id = it->second.first;
+            fingers_.erase(it);
+            input->postTouch(TouchPhase::Ended, id, fingerToDesign(event.tfinger.x, event.tfinger.y));
+            return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
+            // Fingers arrive as finger events; the mouse events SDL makes up from them are left out.
+            if (event.button.which == SDL_TOUCH_MOUSEID) return true;
             if (event.button.button == SDL_BUTTON_LEFT && onDesignArea(event.button.x, event.button.y)) {
                 mouseDown_ = true;
                 lastTouch_ = toDesign(event.button.x, event.button.y);
@@ -143,12 +176,14 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
             }
             return true;
         case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
             if (mouseDown_) {
                 lastTouch_ = toDesign(event.motion.x, event.motion.y);
                 input->postTouch(TouchPhase::Moved, 0, lastTouch_);
             }
             return true;
         case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID) return true;
             if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
                 input->postTouch(TouchPhase::Ended, 0, toDesign(event.button.x, event.button.y));
@@ -176,6 +211,19 @@ void DesktopLoop::toggleFullscreen() {
     if (fullscreenChanged_) fullscreenChanged_(on);
 }
 
+void DesktopLoop::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (lifecycle_) lifecycle_->applicationWillTerminate();
+}
+
+int DesktopLoop::fingerDown(std::int64_t device, std::int64_t finger) {
+    if (auto it = fingers_.find({device, finger}); it != fingers_.end()) return it->second.first;
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.first == id; })) ++id;
+    return id;
+}
+
 void DesktopLoop::runFrame(float dt) {
     if (background_) return;
     Director* director = Director::getInstance();
@@ -189,10 +237,13 @@ void DesktopLoop::runFrame(float dt) {
 void DesktopLoop::enterBackground() {
     if (background_) return;
     background_ = true;
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
     if (mouseDown_) {
         mouseDown_ = false;
-        Director::getInstance()->getEventDispatcher()->postTouch(TouchPhase::Cancelled, 0, lastTouch_);
+        input->postTouch(TouchPhase::Cancelled, 0, lastTouch_);
     }
+    for (const auto& [key, finger] : fingers_) input->postTouch(TouchPhase::Cancelled, finger.first, finger.second);
+    fingers_.clear();
     if (lifecycle_) {
         lifecycle_->applicationDidEnterBackground();
     } else {

@@ -6,9 +6,14 @@
 //   - SDL events are turned into engine input, posted to the Director's event dispatcher: the
 //     left mouse button as touch 0 (down, drag, up; window positions converted to design
 //     coordinates, y up, through the same fit the picture is drawn with; a press on a letterbox
-//     bar is no touch), the keyboard and game controllers as SdlInput translates them (Escape as
-//     KEY_BACK, Tab, the arrows, Enter, Space, the d-pad, A, B, Start, controllers plugged in at
-//     any time), closing the window as the end of the program;
+//     bar is no touch), each finger on a touch screen as a touch of its own (ids from 1, the
+//     lowest free one, for as long as the finger is down; the mouse events SDL makes up from
+//     fingers are left out; a finger put down on a bar is no touch either), the keyboard and
+//     game controllers as SdlInput translates them (Escape, Backspace and the Android back key
+//     as KEY_BACK, Tab, the arrows, Enter, Space, the d-pad, A, B, Start, controllers plugged in
+//     at any time), closing the window (or SDL's quit request, which is also how SIGINT and
+//     SIGTERM arrive) as the end of the program, after the lifecycle hook
+//     applicationWillTerminate;
 //   - the design area is drawn fitted as the Director's resolution policy says: letterboxed with
 //     its aspect kept for SHOW_ALL, stretched for EXACT_FIT, whatever the window's size, after a
 //     resize, maximised and in fullscreen;
@@ -33,8 +38,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/backends/FramePacer.h"
 #include "engine/backends/SdlInput.h"
@@ -56,6 +63,9 @@ public:
     // The window lost or got back the keyboard focus (another window is in front); nothing by default.
     virtual void applicationDidLoseFocus() {}
     virtual void applicationDidGainFocus() {}
+    // The program is about to end because it was asked to close (window, quit request); the
+    // scene is still running.
+    virtual void applicationWillTerminate() {}
 };
 
 class DesktopLoop {
@@ -112,6 +122,11 @@ private:
     DesktopLoop() = default;
     // Seconds on the performance counter.
     double now() const;
+    // The window's close button or a quit request: the lifecycle hears it once, then the loop ends.
+    void close();
+    // The engine touch id of a touch screen finger going down: its id if it is down already,
+    // else the lowest id from 1 that no finger down holds.
+    int fingerDown(std::int64_t device, std::int64_t finger);
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlInput> keys_;  // keys and game controllers
@@ -123,6 +138,8 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     Vec2 lastTouch_;  // design position of the mouse touch while the button is down
+    // Fingers down: (device, finger) -> engine touch id and its last design position.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::pair<int, Vec2>> fingers_;
     bool closed_ = false;
     std::uint64_t framesPresented_ = 0;
     double openedAt_ = 0;

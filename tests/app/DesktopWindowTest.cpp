@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/XvfbServer.h"
 #include "tests/app/AppRunSupport.h"
+#include "tests/support/XvfbServer.h"
 
 using namespace apptest;
 

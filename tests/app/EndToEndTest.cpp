@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Texture.h"
+#include "game/BoardGeometry.h"
 #include "promo/QBConfigUtils.h"
 #include "tests/app/AppRunSupport.h"
 #include "tests/support/HostilePictures.h"
@@ -235,6 +237,39 @@ TEST(EndToEnd, ContinueRestoresEveryAeroplaneAndTheSideToMove) {
     EXPECT_TRUE(stored.haveInCompleteGame);
     EXPECT_EQ(stored.currentColor, GAME_COLOR_RED);
     expectSamePlanes(saved, stored);
+}
+
+// Where green's hangar slot k is on the design screen: the generated board picture is 720 x 720,
+// centred at (0.5, 0.55) of the 750 x 1334 game background.
+std::string greenHangar(int k) {
+    const BoardPoint p = buildPositionMap(720, 720).at(hangarPositionId(GAME_COLOR_GREEN, k));
+    std::ostringstream at;
+    at << 375 - 360 + p.x << " " << 0.55 * 1334 - 360 + p.y;
+    return at.str();
+}
+
+TEST(EndToEnd, TwoFingersOnTwoAeroplanesMoveOnlyOne) {
+    TempDir dir;
+    StoredGame seats;
+    seats.guided = true;
+    seats.flyNumber = 0;  // 1, 3 and 5 launch
+    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
+    seats.write(dir.path());
+    // Under seed 3 green's first roll is a 5: every green aeroplane may launch. Two fingers go
+    // down on two of them and lift in turn.
+    const std::string script =
+        kToMenu + kOpenSetup + kStartGame +
+        lines({tapLine(tap::kDie), "wait 1.6", "press " + greenHangar(0) + " 0", "press " + greenHangar(1) + " 1",
+               "release " + greenHangar(1) + " 1", "release " + greenHangar(0) + " 0", "wait 0.1",
+               "press " + greenHangar(2) + " 0", "release " + greenHangar(2) + " 0", "wait 2"});
+    RunResult run = runScript(dir.path(), script, {"--seed", "3"});
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int greenRoll = find(run.log, "sound sound/effect_dice.mp3");
+    const int redRoll = find(run.log, "sound sound/effect_dice.mp3", greenRoll + 1);
+    ASSERT_GT(greenRoll, 0) << run.logText();
+    ASSERT_GT(redRoll, greenRoll) << run.logText();
+    EXPECT_EQ(countBetween(run.log, "sound sound/effect_launch.mp3", greenRoll, redRoll), 1) << run.logText();
 }
 
 TEST(EndToEnd, PauseRestartOpensSetupOverANewMenuWithoutTheResumePrompt) {

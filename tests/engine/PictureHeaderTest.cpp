@@ -88,7 +88,7 @@ TEST(PictureHeader, DamagedHeadersAreRefusedWithAReason) {
     } cases[] = {
         {"empty", "", "no picture data"},
         {"text", "<html>not a picture</html>", "not a PNG, JPEG or BMP picture"},
-        {"GIF", "GIF89a\x01\x00\x01\x00", "not a PNG, JPEG or BMP picture"},
+        {"GIF", std::string("GIF89a\x01\x00\x01\x00", 10), "not a PNG, JPEG or BMP picture"},
         {"PNG signature only", png.substr(0, 8), "PNG cut short"},
         {"PNG cut inside IHDR", png.substr(0, 20), "PNG cut short"},
         {"PNG with a bad IHDR CRC", badIhdrCrc, "bad CRC"},

@@ -299,7 +299,7 @@ TEST_F(AppScreensTest, LosingTheFocusOverAnotherScreenOrAFinishedGameOpensNoPaus
     overlay<HelpLayer>()->KeyBackHandler();
     engine().stepFor(0.5f);
     ASSERT_EQ(overlay<HelpLayer>(), nullptr);
-    game->getBoard()->setGameState(GAME_STATE_OVER);  // a side has won
+    game->getBoard()->changeGameState(GAME_STATE_OVER);  // a side has won
     app_->applicationDidLoseFocus();
     engine().step();
     EXPECT_EQ(overlay<PauseLayer>(), nullptr);
