@@ -183,7 +183,7 @@ fi
 
 # ---- 8: the resource generator --------------------------------------------------------------
 s=$(now_ms)
-"$resgen" --out "$work/res" --font "$build/resources/fonts/Redocn.ttf" \
+"$resgen" --out "$work/res" --font "$build/share/tarrow/fonts/Redocn.ttf" \
   --latin-font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf > "$work/resgen.log" 2>&1
 resgen_ms=$(( $(now_ms) - s ))
 resgen_bytes=$(du -sb "$work/res" | cut -f1)

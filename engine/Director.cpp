@@ -17,6 +17,8 @@ Director* Director::getInstance() {
     return instance;
 }
 
+Director::Director() { eventDispatcher_.setFocusNavigator(&focus_); }
+
 void Director::runWithScene(const RefPtr<Scene>& scene) {
     if (!scene) {
         logLine("Director: runWithScene with no scene ignored");
@@ -120,14 +122,17 @@ void Director::mainLoop(float dt) {
     MainThreadQueue::getInstance().drain();  // 4
     releaseDeferred();                       // 5
     if (next_) switchToNextScene();          // 6
+    focus_.update();                         // 7
     // 7: draw. Without a renderer (headless runs, simulations) nothing would be drawn, so the
     // tree is not walked at all; offscreen shots install a renderer for their frame.
     lastVisitCount_ = 0;
     if (renderer_) {
         DrawState root;
+        renderer_->setResolutionPolicy(policy_);
         renderer_->beginFrame(designSize_);
         if (running_) lastVisitCount_ = running_->visit(renderer_, root);
         if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);
+        focus_.draw(*renderer_);
         renderer_->endFrame();
     }
 
@@ -150,6 +155,7 @@ void Director::reset() {
     releaseDeferred();
     eventDispatcher_.removeAllEventListeners();
     eventDispatcher_.clearInput();
+    focus_.reset();
     scheduler_.unscheduleAll();
     actionManager_.removeAllActions();
     MainThreadQueue::getInstance().clear();

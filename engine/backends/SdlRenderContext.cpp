@@ -98,20 +98,24 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_.design = designSize;
     viewport_.output = Size(static_cast<float>(w), static_cast<float>(h));
+    viewport_.fit = fit_;
     stats_ = FrameStats{};
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(renderer_);
+    const PixelRect area = viewport_.area();
+    hasBaseClip_ = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
+    baseClip_ = SDL_Rect{area.x, area.y, area.w, area.h};
+    applyClip();
 }
 
 void SdlRenderContext::endFrame() {
     flush();
-    if (!clips_.empty()) {
-        clips_.clear();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    }
+    clips_.clear();
+    hasBaseClip_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     lastStats_ = stats_;
 }
 
@@ -258,7 +262,7 @@ void SdlRenderContext::popClip() {
 
 void SdlRenderContext::applyClip() {
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, hasBaseClip_ ? &baseClip_ : nullptr);
         return;
     }
     SDL_Rect r = clips_.back();

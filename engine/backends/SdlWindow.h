@@ -3,8 +3,11 @@
 // The window's default size keeps the design aspect and fits the display (0.74 of the usable
 // display height; defaultWindowSize in DesignViewport.h); a size given in the config wins. The
 // renderer is SDL's accelerated one when there is one, else the software renderer (the
-// environment variable SDL_RENDER_DRIVER may choose), with linear filtering. What the window
-// shows is the design area stretched to its whole output.
+// environment variable SDL_RENDER_DRIVER may choose), with linear filtering. How the design area
+// is fitted to the window is the render context's (SdlRenderContext::setFit). The window may
+// start in fullscreen (the desktop's size, no mode change) and be switched in and out of it.
+// It carries the application's icon (a picture file found through FileUtils) and its id as the
+// window class, so the desktop matches it with the menu entry.
 //
 // Lifetime: open() initialises SDL's video subsystem; the destructor destroys the render context
 // (and with it every GPU copy of a texture), the renderer and the window, and quits the video
@@ -29,7 +32,10 @@ public:
         std::string title;  // empty: the application's display name (AppInfo)
         int width = 0;      // window size in screen pixels; 0 (either side): fit the display
         int height = 0;
-        Size design{750, 1334};  // the design area whose aspect the default size keeps
+        Size design{750, 1334};   // the design area whose aspect the default size keeps
+        bool fullscreen = false;  // start in fullscreen (the size above is the size out of it)
+        std::string appId;        // the desktop's application id, the window class (empty: SDL's)
+        std::string iconFile;     // the window's icon, a picture file by resource name (empty: none)
     };
 
     // Opens the window; null when there is no display to open it on or SDL refuses, with SDL's
@@ -50,8 +56,13 @@ public:
     Size windowSize() const;
     // The renderer's output size in pixels (larger than windowSize on high-density screens).
     Size outputSize() const;
-    // Exact-fit mapping of `design` onto the window, for converting mouse positions.
-    DesignViewport inputViewport(const Size& design) const { return DesignViewport{design, windowSize()}; }
+    // The mapping of `design` onto the window by `fit`, for converting mouse positions.
+    DesignViewport inputViewport(const Size& design, DesignViewport::Fit fit) const {
+        return DesignViewport{design, windowSize(), fit};
+    }
+    // Switches fullscreen (the desktop's size) on or off; false when SDL refused.
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
     // Shows what was drawn since the last present.
     void present();
     // Writes what has been drawn of the current frame (before present) to `path` as PNG.
