@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make web: the browser build in build-web/site/ (index.html, tarrow.js, tarrow.wasm, tarrow.data,
 # the page's script, the manifest, icons and the service worker).
-#   1. the native build's resource generator writes build/resources (scripts/deps.sh first);
+#   1. the native build's resource generator writes build/share/tarrow (scripts/deps.sh first);
 #   2. scripts/web-resources.sh makes the smaller browser copy in build-web/resources;
 #   3. scripts/web-libs.sh provides the libraries (cached outside the clone);
 #   4. emcmake builds the program (and, with WEB_TESTS=1, the wasm unit tests) in build-web/cmake;
@@ -20,11 +20,12 @@ bash scripts/deps.sh
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_FLAGS:-} > /dev/null
 cmake --build "$native" --target resources -j "$jobs"
 native_dir="$(cd "$native" && pwd)"
+res_root="$native_dir/share/tarrow"  # where the generator puts the resources (tools/resgen)
 
 mkdir -p "$out"
-if [ ! -f "$out/resources/.web-stamp" ] || [ "$native/resources/.resgen-stamp" -nt "$out/resources/.web-stamp" ] ||
+if [ ! -f "$out/resources/.web-stamp" ] || [ "$res_root/.resgen-stamp" -nt "$out/resources/.web-stamp" ] ||
    [ scripts/web-resources.sh -nt "$out/resources/.web-stamp" ]; then
-  bash scripts/web-resources.sh "$native/resources" "$out/resources"
+  bash scripts/web-resources.sh "$res_root" "$out/resources"
 fi
 
 envfile="$(JOBS="$jobs" bash scripts/web-libs.sh)"
