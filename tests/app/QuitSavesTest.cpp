@@ -92,6 +92,10 @@ protected:
         env_.set("DISPLAY", xvfb_.display());
         env_.set("SDL_VIDEODRIVER", "x11");
         env_.set("SDL_AUDIODRIVER", "dummy");
+        // The X client and D-Bus libraries keep allocations of their own until exit; in a
+        // sanitizer build the leak checker would count them against the program (its headless
+        // runs keep the check on).
+        env_.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
     }
     std::string scriptFile(const std::string& text) {
         std::string path = scripts_.path() + "/run" + std::to_string(++scriptCount_) + ".script";
