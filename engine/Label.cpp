@@ -12,6 +12,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PictureVersion.h"
 
 namespace engine {
 
@@ -162,6 +163,7 @@ void Label::setDimensions(float width, float height) {
 }
 
 void Label::render() {
+    PictureVersion::bump();
     TTF_Font* font = fontFor(fontFile_, fontSize_);
     fontOk_ = font != nullptr;
     lineCount_ = 0;

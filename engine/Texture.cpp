@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/Log.h"
+#include "engine/PictureVersion.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ void Texture::adopt(SDL_Surface* converted) {
     width_ = converted->w;
     height_ = converted->h;
     ++version_;
+    PictureVersion::bump();
 }
 
 RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
