@@ -1,9 +1,11 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,8 +17,9 @@
 #include "engine/Director.h"
 #include "engine/HostMethods.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/backends/DesktopLoop.h"
-#include "engine/backends/FramePacer.h"
+#include "engine/backends/FrameLoop.h"
 #include "engine/backends/MixerAudioEngine.h"
 #include "engine/backends/OffscreenRenderer.h"
 #include "engine/backends/SdlWindow.h"
@@ -73,20 +76,58 @@ private:
     std::unique_ptr<engine::OffscreenRenderer> renderer_;
 };
 
-// Frames in real time until the Director ends (a headless run without a script).
+// Wakes the headless real-time loop when a callback is posted for the main thread.
+struct Wakeup {
+    std::mutex mutex;
+    std::condition_variable posted;
+    bool pending = false;
+};
+Wakeup& wakeup() {
+    static Wakeup w;
+    return w;
+}
+void wakeHeadlessLoop() {
+    Wakeup& w = wakeup();
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.pending = true;
+    }
+    w.posted.notify_one();
+}
+
+// Frames in real time until the Director ends (a headless run without a script): the same frame
+// step as the window's, sleeping while nothing is due until the next deadline or a posted callback.
 void runRealTime() {
     engine::Director* director = engine::Director::getInstance();
-    engine::FramePacer pacer(director->getAnimationInterval());
+    engine::FrameLoop frames(*director);
     const auto start = std::chrono::steady_clock::now();
     auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    engine::MainThreadQueue::getInstance().setWakeFunction(&wakeHeadlessLoop);
+    bool idle = true;
     while (!director->isEnded()) {
-        const double wait = pacer.waitTime(now());
-        if (wait > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (!director->isAnimating()) {
+            idle = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
             continue;
         }
-        director->mainLoop(pacer.beginFrame(now()));
+        if (idle) {
+            frames.restart(now());
+            idle = false;
+        }
+        const engine::FrameLoop::Step step = frames.step(now());
+        if (step.ran) continue;
+        Wakeup& w = wakeup();
+        std::unique_lock<std::mutex> lock(w.mutex);
+        if (step.quiet) {
+            w.posted.wait_for(lock, std::chrono::duration<double>(step.sleep), [&] { return w.pending; });
+        } else {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::duration<double>(step.sleep));
+            lock.lock();
+        }
+        w.pending = false;
     }
+    engine::MainThreadQueue::getInstance().setWakeFunction(nullptr);
 }
 
 }  // namespace

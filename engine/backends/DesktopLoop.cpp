@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/backends/MixerAudioEngine.h"
 
 namespace engine {
@@ -59,8 +60,31 @@ double DesktopLoop::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+namespace {
+
+// Wakes the loop from SDL_WaitEventTimeout when a callback is posted for the main thread (from
+// any thread: SDL_PushEvent is thread-safe).
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void wakeTheLoop() {
+    SDL_Event event{};
+    event.type = wakeEventType();
+    SDL_PushEvent(&event);
+}
+
+// Whole milliseconds, at least one: wake at or just after the deadline.
+Uint32 sleepMilliseconds(double seconds) {
+    return static_cast<Uint32>(std::clamp(std::floor(seconds * 1000.0), 1.0, 60000.0));
+}
+
+}  // namespace
+
 int DesktopLoop::run() {
     Director* director = Director::getInstance();
+    if (wakeEventType() != static_cast<Uint32>(-1)) MainThreadQueue::getInstance().setWakeFunction(&wakeTheLoop);
     bool idle = true;  // the frames (re)start with a fresh deadline when leaving idleness
     while (!director->isEnded()) {
         if (!pumpEvents()) break;
@@ -70,19 +94,23 @@ int DesktopLoop::run() {
             SDL_WaitEventTimeout(nullptr, 250);  // sleeps until an event arrives
             continue;
         }
-        pacer_.setInterval(director->getAnimationInterval());
         if (idle) {
-            pacer_.restart(now());
+            frames_.restart(now());
             idle = false;
         }
-        double wait = pacer_.waitTime(now());
-        if (wait > 0) {
-            // Whole milliseconds, at least one: wake at or just after the deadline.
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(wait * 1000.0))));
+        const FrameLoop::Step step = frames_.step(now());
+        if (step.ran) {
+            presentIfDrawn();
             continue;
         }
-        runFrame(pacer_.beginFrame(now()));
+        if (step.quiet) {
+            // Nothing to do before the deadline: sleep until it or until an event arrives.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(sleepMilliseconds(step.sleep)));
+        } else {
+            SDL_Delay(sleepMilliseconds(step.sleep));
+        }
     }
+    MainThreadQueue::getInstance().setWakeFunction(nullptr);
     if (!director->isEnded()) director->end();
     director->mainLoop(0);  // the running scene leaves the stage and is released
     return 0;
@@ -109,6 +137,8 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: closed_ = true; return false;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: director->requestRedraw(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -120,6 +150,8 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         case SDL_APP_DIDENTERBACKGROUND: enterBackground(); return true;
         case SDL_APP_WILLENTERFOREGROUND: enterForeground(); return true;
         case SDL_APP_TERMINATING: closed_ = true; return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: director->requestRedraw(); return true;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
@@ -154,6 +186,14 @@ void DesktopLoop::runFrame(float dt) {
     Director* director = Director::getInstance();
     if (!director->isAnimating() || director->isEnded()) return;
     director->mainLoop(dt);
+    presentIfDrawn();
+}
+
+void DesktopLoop::presentIfDrawn() {
+    // A picture drawn since the last present (by this frame, or by a frame run directly).
+    const std::uint64_t drawn = Director::getInstance()->getFramesDrawn();
+    if (drawn == presentedDrawing_) return;
+    presentedDrawing_ = drawn;
     window_->present();
     ++framesPresented_;
     if (framesPresented_ == 1) firstFrameSeconds_ = now() - openedAt_;
@@ -183,7 +223,8 @@ void DesktopLoop::enterForeground() {
         Director::getInstance()->startAnimation();
         AudioEngine::getInstance().resumeBackgroundMusic();
     }
-    pacer_.restart(now());
+    frames_.restart(now());
+    Director::getInstance()->requestRedraw();  // what the window showed may be gone
 }
 
 }  // namespace engine

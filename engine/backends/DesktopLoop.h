@@ -7,8 +7,13 @@
 //     left mouse button as touch 0 (down, drag, up; window positions converted to design
 //     coordinates, y up), Escape, Backspace and the Android back key as KEY_BACK (pressed and
 //     released), closing the window as the end of the program;
-//   - one Director frame runs every animation interval (FramePacer: absolute deadlines on the
-//     performance counter, SDL_Delay in between, never spinning) and is presented;
+//   - the frames follow the animation interval on absolute deadlines of the performance counter
+//     (FrameLoop, FramePacer), never spinning: a frame with work runs on its deadline and is
+//     presented only when it drew (the picture changed); when the next frames have nothing to
+//     do (no input, no running action, no timer due, nothing to draw) none of them runs and the
+//     loop sleeps in SDL_WaitEventTimeout until the next deadline with work or the next event,
+//     so a still screen costs next to nothing. A callback posted for the main thread (an HTTP
+//     completion) wakes it too. The window exposed or resized, or the renderer reset, redraws;
 //   - minimising the window (or the system sending the app to the background) is the app going
 //     to the background: the lifecycle hook applicationDidEnterBackground runs and no frames are
 //     run or drawn, the loop just waits for events; restoring it runs
@@ -26,7 +31,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/backends/FramePacer.h"
+#include "engine/Director.h"
+#include "engine/backends/FrameLoop.h"
 #include "engine/backends/SdlWindow.h"
 
 union SDL_Event;
@@ -34,7 +40,6 @@ union SDL_Event;
 namespace engine {
 
 class AudioEngine;
-class Director;
 
 // What the application object does when it goes to the background and comes back.
 class AppLifecycle {
@@ -67,7 +72,8 @@ public:
     bool pumpEvents();
     // Handles one SDL event; false when it asks the program to end.
     bool handleEvent(const SDL_Event& event);
-    // Runs one Director frame of `dt` seconds and presents it (nothing while in the background).
+    // Runs one Director frame of `dt` seconds and presents what was drawn since the last present
+    // (nothing while in the background; nothing to present when the picture did not change).
     void runFrame(float dt);
 
     // ---- Going to the background and back ----------------------------------------------------
@@ -80,7 +86,7 @@ public:
     SdlWindow& window() { return *window_; }
     // True when the mixer plays the sound (false: the recording audio is in use).
     bool hasSoundDevice() const { return soundDevice_; }
-    // Frames run and presented by this loop.
+    // Frames presented by this loop (frames that drew a changed picture).
     std::uint64_t framesPresented() const { return framesPresented_; }
     // Seconds from open() to the first presented frame (0 before it).
     double secondsToFirstFrame() const { return firstFrameSeconds_; }
@@ -89,17 +95,20 @@ private:
     DesktopLoop() = default;
     // Seconds on the performance counter.
     double now() const;
+    // Presents the picture when the Director drew one since the last present.
+    void presentIfDrawn();
 
     std::unique_ptr<SdlWindow> window_;
     std::shared_ptr<AudioEngine> audio_;
     AppLifecycle* lifecycle_ = nullptr;
-    FramePacer pacer_;
+    FrameLoop frames_{*Director::getInstance()};
     bool soundDevice_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
     Vec2 lastTouch_;  // design position of the mouse touch while the button is down
     bool closed_ = false;
     std::uint64_t framesPresented_ = 0;
+    std::uint64_t presentedDrawing_ = 0;  // the Director's drawn-frame count at the last present
     double openedAt_ = 0;
     double firstFrameSeconds_ = 0;
 };

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/ActionIntervals.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
@@ -424,35 +425,95 @@ TEST_P(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
 }
 
-TEST_P(WindowTest, TheLoopSleepsBetweenFramesAtTheFrameInterval) {
-    // Real time: one second of the loop with nothing changing. Tolerant bounds; the point is
-    // the loop neither runs faster than the interval nor keeps a core busy.
+// Real time: runs the loop until the scene ends it; the wall and CPU seconds it took.
+struct LoopRun {
+    double wall = 0;
+    double cpu = 0;
+};
+LoopRun runLoop(DesktopLoop& loop) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(loop.run(), 0);
+    LoopRun run;
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    run.cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+    return run;
+}
+
+TEST_P(WindowTest, AStillPictureIsPresentedOnceAndTheLoopSleepsUntilItsTimer) {
+    // Real time: one second with nothing changing. Tolerant bounds; the point is that the timer
+    // still ends the run on time while the loop neither draws again nor keeps a core busy.
     DesktopLoop* loop = open(150, 267);
     ASSERT_TRUE(loop);
     auto scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
     scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 1.0f, "stop");
     Director::getInstance()->runWithScene(scene);
-
-    rusage before{}, after{};
-    ::getrusage(RUSAGE_SELF, &before);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(loop->run(), 0);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ::getrusage(RUSAGE_SELF, &after);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    double cpu =
-        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
-
+    const LoopRun run = runLoop(*loop);
     RecordProperty("frames", static_cast<int>(loop->framesPresented()));
-    RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
+    RecordProperty("cpu_ms", static_cast<int>(run.cpu * 1000));
     RecordProperty("renderer", loop->window().rendererName());
-    EXPECT_GE(wall, 0.95);
-    EXPECT_LE(wall, 3.0);
-    const double rate = static_cast<double>(loop->framesPresented()) / wall;
+    EXPECT_GE(run.wall, 0.95);
+    EXPECT_LE(run.wall, 3.0);
+    EXPECT_GE(loop->framesPresented(), 1u);
+    EXPECT_LE(loop->framesPresented(), 3u) << "drawn at the start (and when the window is exposed), then never again";
+    EXPECT_LE(Director::getInstance()->getTotalFrames(), 5u) << "no empty frames in between";
+    EXPECT_LT(run.cpu, 0.5 * run.wall) << "sleeping, not spinning: " << run.cpu << " s of CPU in " << run.wall << " s";
+}
+
+TEST_P(WindowTest, AMovingPictureIsPresentedAtTheFrameInterval) {
+    DesktopLoop* loop = open(150, 267);
+    ASSERT_TRUE(loop);
+    auto scene = Scene::create();
+    auto layer = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    scene->addChild(layer);
+    layer->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
+    scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 1.0f, "stop");
+    Director::getInstance()->runWithScene(scene);
+    const LoopRun run = runLoop(*loop);
+    RecordProperty("frames", static_cast<int>(loop->framesPresented()));
+    EXPECT_GE(run.wall, 0.95);
+    EXPECT_LE(run.wall, 3.0);
+    const double rate = static_cast<double>(loop->framesPresented()) / run.wall;
     EXPECT_LE(rate, 52.0) << "never faster than one frame per 0.02 s";
-    EXPECT_GE(rate, 20.0) << "frames keep coming";
-    EXPECT_LT(cpu, 0.5 * wall) << "sleeping, not spinning: " << cpu << " s of CPU in " << wall << " s";
+    EXPECT_GE(rate, 20.0) << "frames keep coming while something moves";
+    EXPECT_LT(run.cpu, 0.5 * run.wall) << "sleeping between frames: " << run.cpu << " s of CPU in " << run.wall << " s";
+}
+
+TEST_P(WindowTest, InputWakesASleepingLoopAtOnce) {
+    DesktopLoop* loop = open(150, 267);
+    ASSERT_TRUE(loop);
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    Director::getInstance()->runWithScene(scene);
+    // Nothing is due for 5 s; a click 0.3 s in must be handled within a frame or two.
+    scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 5.0f, "stop");
+    const auto start = std::chrono::steady_clock::now();
+    double heardAt = -1;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        heardAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Director::getInstance()->end();
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene.get());
+    std::thread clicker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = 20;
+        e.button.y = 20;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_EQ(loop->run(), 0);
+    clicker.join();
+    EXPECT_GE(heardAt, 0.29);
+    EXPECT_LT(heardAt, 1.0) << "the click did not wait for the timer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, ::testing::Values("dummy", "x11"),
