@@ -173,6 +173,7 @@ int runGame(const Options& options) {
             loop.window.title = title;
             loop.window.width = options.windowWidth;
             loop.window.height = options.windowHeight;
+            loop.window.renderer = options.renderer;
             loop.openAudio = false;  // the logged audio above is already installed
             desktop = engine::DesktopLoop::open(loop, &windowError);
             return desktop != nullptr;

@@ -1,10 +1,18 @@
 // The desktop window: SDL video, one resizable window, its renderer and the render context.
 //
 // The window's default size keeps the design aspect and fits the display (0.74 of the usable
-// display height; defaultWindowSize in DesignViewport.h); a size given in the config wins. The
-// renderer is SDL's accelerated one when there is one, else the software renderer (the
-// environment variable SDL_RENDER_DRIVER may choose), with linear filtering. What the window
-// shows is the design area stretched to its whole output.
+// display height; defaultWindowSize in DesignViewport.h); a size given in the config wins. What
+// the window shows is the design area stretched to its whole output, filtered linearly.
+//
+// The renderer: the one named in the config (tarrow --renderer NAME) when given, else the one
+// the environment variable SDL_RENDER_DRIVER names, else SDL's first working one (OpenGL where
+// there is a driver) unless OpenGL here would only be a software rasteriser (llvmpipe, softpipe,
+// SwiftShader...): then SDL's own software renderer, which draws these 2D pictures faster and
+// in far less memory, and without the OpenGL-backed window surface SDL would otherwise make for
+// it. A software rasteriser is known without loading OpenGL when the X display offers no direct
+// rendering (no DRI2 or DRI3, as on a virtual display) or Mesa is told to use one; otherwise from
+// the name the OpenGL driver gives once SDL's renderer is made. rendererChoice() says which way
+// the choice went; it is logged.
 //
 // Lifetime: open() initialises SDL's video subsystem; the destructor destroys the render context
 // (and with it every GPU copy of a texture), the renderer and the window, and quits the video
@@ -30,6 +38,7 @@ public:
         int width = 0;  // window size in screen pixels; 0 (either side): fit the display
         int height = 0;
         Size design{750, 1334};  // the design area whose aspect the default size keeps
+        std::string renderer;    // an SDL render driver by name ("software", "opengl"...); empty: choose
     };
 
     // Opens the window; null when there is no display to open it on or SDL refuses, with SDL's
@@ -58,13 +67,20 @@ public:
     bool saveScreenshot(const std::string& path) const;
     // Name of SDL's renderer in use ("opengl", "software", ...).
     std::string rendererName() const;
+    // How the renderer was chosen, one line: the driver, and why.
+    const std::string& rendererChoice() const { return choice_; }
+    // True when `glRenderer` (OpenGL's GL_RENDERER text) names a rasteriser that draws on the CPU.
+    static bool isSoftwareRasteriser(const std::string& glRenderer);
 
 private:
     SdlWindow() = default;
+    // Makes renderer_ as described above; false when none could be made.
+    bool createRenderer(const std::string& asked);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderContext> context_;
+    std::string choice_;
     bool videoStarted_ = false;
 };
 

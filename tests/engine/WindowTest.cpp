@@ -252,6 +252,64 @@ TEST_P(WindowTest, AGivenSizeWins) {
     EXPECT_EQ(loop->window().windowSize(), Size(300, 700));
 }
 
+TEST_P(WindowTest, TheRendererIsTheOneAskedForElseSoftwareWhereOpenGLWouldBeDrawnOnTheCpu) {
+    const bool x11 = std::string(GetParam()) == "x11";
+    {
+        DesktopLoop* loop = open(150, 267);
+        ASSERT_TRUE(loop);
+        EXPECT_EQ(loop->window().rendererName(), "software") << loop->window().rendererChoice();
+        if (x11) {
+            // Xvfb offers no direct rendering: OpenGL would be Mesa's llvmpipe.
+            EXPECT_NE(loop->window().rendererChoice().find("no direct rendering"), std::string::npos)
+                << loop->window().rendererChoice();
+        }
+        loop_.reset();
+    }
+    if (!x11) return;  // the dummy driver has nothing but the software renderer
+    struct Case {
+        const char* asked;
+        const char* env;
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"opengl", nullptr, "opengl", "(asked for)"},
+        {"software", "opengl", "software", "(asked for)"},  // the option wins over the variable
+        {"", "opengl", "opengl", "(SDL_RENDER_DRIVER)"},
+        {"nosuchdriver", nullptr, "software", "no direct rendering"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.asked) + " / " + (c.env ? c.env : "-"));
+        enginetest::ScopedEnv env;
+        env.set("SDL_RENDER_DRIVER", c.env);
+        SdlWindow::Config config;
+        config.width = 150;
+        config.height = 267;
+        config.renderer = c.asked;
+        std::string error;
+        auto window = SdlWindow::open(config, &error);
+        ASSERT_TRUE(window) << error;
+        EXPECT_EQ(window->rendererName(), c.name) << window->rendererChoice();
+        EXPECT_NE(window->rendererChoice().find(c.why), std::string::npos) << window->rendererChoice();
+    }
+}
+
+TEST(WindowRendererTest, SoftwareRasterisersAreKnownByTheirOpenGLName) {
+    struct Case {
+        const char* gl;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SdlWindow::isSoftwareRasteriser(c.gl), c.software) << c.gl;
+}
+
 TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
     DesktopLoop* loop = open(450, 800);
     ASSERT_TRUE(loop);
