@@ -9,13 +9,6 @@
 
 namespace engine {
 
-namespace {
-
-// The GPU copy of one engine Texture, kept in Texture::backendData.
-struct GpuCopy;
-
-}  // namespace
-
 // Every GpuCopy a context made and that is still alive, so that the context can destroy their
 // SDL_Textures before its renderer goes, and a copy outliving its context knows not to.
 struct SdlRenderContext::Registry {
@@ -23,20 +16,37 @@ struct SdlRenderContext::Registry {
     std::unordered_set<GpuCopy*> live;
 };
 
-namespace {
-
-struct GpuCopy {
-    SDL_Texture* texture = nullptr;
+// The renderer's copy of one engine Texture, kept in Texture::backendData.
+struct SdlRenderContext::GpuCopy {
+    SDL_Texture* texture = nullptr;  // the whole picture (null while only the stretched copy is needed)
+    // The picture's region `scaledSource` stretched to scaledW x scaledH once, for the software
+    // renderer (a background drawn over the whole window).
+    SDL_Texture* scaled = nullptr;
+    SDL_Rect scaledSource{};
+    int scaledW = 0, scaledH = 0;
+    int stretches = 0;    // how often it had to be stretched again (a changing size)
+    bool opaque = false;  // every pixel opaque: drawn without blending at full opacity
+    bool opaqueKnown = false;
     uint64_t version = 0;
     std::weak_ptr<SdlRenderContext::Registry> registry;
 
+    void destroyTextures() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (scaled) SDL_DestroyTexture(scaled);
+        texture = scaled = nullptr;
+    }
     ~GpuCopy() {
         if (auto r = registry.lock()) {
             r->live.erase(this);
-            if (texture) SDL_DestroyTexture(texture);
+            destroyTextures();
         }
     }
 };
+
+namespace {
+
+// Stretches of one picture to new sizes after which it is no longer kept stretched.
+constexpr int kMaxStretches = 3;
 
 bool isWhole(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
 
@@ -54,43 +64,110 @@ bool isAxisAlignedRect(const SDL_FPoint q[4]) {
 SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer)
     : renderer_(renderer), registry_(std::make_shared<Registry>()) {
     registry_->renderer = renderer;
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderContext::~SdlRenderContext() {
-    for (GpuCopy* copy : registry_->live) {
-        if (copy->texture) SDL_DestroyTexture(copy->texture);
-        copy->texture = nullptr;
-    }
+    for (GpuCopy* copy : registry_->live) copy->destroyTextures();
     registry_->live.clear();
 }
 
-SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
+SdlRenderContext::GpuCopy* SdlRenderContext::copyFor(const Texture& texture) {
     auto* copy = static_cast<GpuCopy*>(texture.backendData.get());
-    bool ours = copy && copy->registry.lock() == registry_;
-    if (ours && copy->texture && copy->version == texture.getVersion()) return copy->texture;
-    if (!texture.getSurface()) return nullptr;
-
-    SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, texture.getSurface());
-    if (!made) {
-        logf("render: cannot upload a %dx%d picture (%s)", texture.getPixelsWide(), texture.getPixelsHigh(),
-             SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-    ++stats_.texturesMade;
-    if (ours) {
-        if (copy->texture) SDL_DestroyTexture(copy->texture);
-    } else {
+    const bool ours = copy && copy->registry.lock() == registry_;
+    if (!ours) {
         auto fresh = std::make_shared<GpuCopy>();
         fresh->registry = registry_;
         registry_->live.insert(fresh.get());
         copy = fresh.get();
         texture.backendData = fresh;  // drops another context's copy, if any
     }
-    copy->texture = made;
-    copy->version = texture.getVersion();
+    if (copy->version != texture.getVersion()) {
+        copy->destroyTextures();
+        copy->opaqueKnown = false;
+        copy->stretches = 0;
+        copy->version = texture.getVersion();
+    }
+    return copy;
+}
+
+SDL_Texture* SdlRenderContext::upload(const Texture& texture, SDL_Surface* pixels) {
+    SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, pixels);
+    if (!made) {
+        logf("render: cannot upload a %dx%d picture (%s)", pixels->w, pixels->h, SDL_GetError());
+        return nullptr;
+    }
+    (void)texture;
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    ++stats_.texturesMade;
     return made;
+}
+
+bool SdlRenderContext::knowOpacity(const Texture& texture, GpuCopy* copy) {
+    if (!copy->opaqueKnown) {
+        if (!texture.getSurface()) return false;
+        copy->opaque = texture.isOpaque();
+        copy->opaqueKnown = true;
+    }
+    return true;
+}
+
+SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
+    GpuCopy* copy = copyFor(texture);
+    if (copy->texture) return copy->texture;
+    if (!knowOpacity(texture, copy)) return nullptr;
+    SDL_Surface* pixels = texture.getSurface();
+    if (!pixels) return nullptr;
+    copy->texture = upload(texture, pixels);
+    // The renderer holds the picture now; a picture from a file is decoded again if ever needed.
+    if (copy->texture && releaseUploaded_) texture.releasePixels();
+    return copy->texture;
+}
+
+SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w,
+                                            int h) {
+    if (copy->scaled && copy->scaledW == w && copy->scaledH == h && SDL_RectEquals(&copy->scaledSource, &source)) {
+        return copy->scaled;
+    }
+    if (copy->scaled) {
+        if (++copy->stretches >= kMaxStretches) {  // its size keeps changing: draw it the plain way
+            SDL_DestroyTexture(copy->scaled);
+            copy->scaled = nullptr;
+            return nullptr;
+        }
+        SDL_DestroyTexture(copy->scaled);
+        copy->scaled = nullptr;
+    }
+    SDL_Surface* pixels = texture.getSurface();
+    if (!pixels) return nullptr;
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels->format->format);
+    if (!stretched) return nullptr;
+    // The same linear stretch SDL's software renderer makes of a scaled copy, done once.
+    SDL_Rect from = source;
+    if (SDL_SoftStretchLinear(pixels, &from, stretched, nullptr) == 0) copy->scaled = upload(texture, stretched);
+    SDL_FreeSurface(stretched);
+    if (!copy->scaled) return nullptr;
+    copy->scaledSource = source;
+    copy->scaledW = w;
+    copy->scaledH = h;
+    // Only the stretched copy is drawn now.
+    if (copy->texture) {
+        SDL_DestroyTexture(copy->texture);
+        copy->texture = nullptr;
+    }
+    if (releaseUploaded_) texture.releasePixels();
+    return copy->scaled;
+}
+
+void SdlRenderContext::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(renderer_);
+    ++stats_.clears;
 }
 
 void SdlRenderContext::beginFrame(const Size& designSize) {
@@ -101,12 +178,13 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
     stats_ = FrameStats{};
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(renderer_);
+    // The clear waits for the first drawing: an opaque picture over the whole output makes it
+    // needless.
+    clearPending_ = true;
 }
 
 void SdlRenderContext::endFrame() {
+    clearIfPending();
     flush();
     if (!clips_.empty()) {
         clips_.clear();
@@ -143,8 +221,8 @@ void SdlRenderContext::appendQuad(SDL_Texture* texture, const SDL_FPoint corners
 void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, bool sourceRotated, const Rect& dest,
                                    const AffineTransform& nodeToWorld, const Color3B& tint, uint8_t opacity) {
     if (opacity == 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
-    SDL_Texture* tex = textureFor(texture);
-    if (!tex) return;
+    GpuCopy* copy = copyFor(texture);
+    if (!knowOpacity(texture, copy)) return;
 
     // The quad's corners on the output: top left, top right, bottom right, bottom left.
     const Vec2 world[4] = {
@@ -191,9 +269,41 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         SDL_Rect src{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                      static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
         SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        // Where SDL's software renderer puts the copy: the rectangle's corner and size cut to
+        // whole pixels.
+        const SDL_Rect pixelDst{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                                static_cast<int>(dst.h)};
+        const bool plain = angle == 0 && !mirrored;
+        const bool solid = shortcuts_ && copy->opaque && opacity == 255;
+        const bool covers = plain && solid && clips_.empty() && pixelDst.x <= 0 && pixelDst.y <= 0 &&
+                            pixelDst.x + pixelDst.w >= static_cast<int>(viewport_.output.width) &&
+                            pixelDst.y + pixelDst.h >= static_cast<int>(viewport_.output.height);
+        if (covers) {
+            clearPending_ = false;  // every pixel is drawn over
+        } else {
+            clearIfPending();
+        }
+        const bool inside = pixelDst.x >= 0 && pixelDst.y >= 0 &&
+                            pixelDst.x + pixelDst.w <= static_cast<int>(viewport_.output.width) &&
+                            pixelDst.y + pixelDst.h <= static_cast<int>(viewport_.output.height);
+        const bool wholePicture =
+            src.x == 0 && src.y == 0 && src.w == texture.getPixelsWide() && src.h == texture.getPixelsHigh();
+        SDL_Texture* stretched = nullptr;
+        if (software_ && shortcuts_ && plain && copy->opaque && wholePicture && inside && clips_.empty() &&
+            pixelDst.w > 0 && pixelDst.h > 0 && (pixelDst.w != src.w || pixelDst.h != src.h) &&
+            copy->stretches < kMaxStretches) {
+            stretched = stretchedFor(texture, copy, src, pixelDst.w, pixelDst.h);
+        }
+        SDL_Texture* tex = stretched ? stretched : textureFor(texture);
+        if (!tex) return;
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, opacity);
-        if (angle == 0 && !mirrored) {
+        // An opaque picture at full opacity covers what is below: no blending needed.
+        SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (stretched) {
+            SDL_RenderCopy(renderer_, tex, nullptr, &pixelDst);
+            ++stats_.stretchedCopies;
+        } else if (plain) {
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
         } else {
             SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
@@ -201,6 +311,11 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         ++stats_.copies;
         return;
     }
+
+    clearIfPending();
+    SDL_Texture* tex = textureFor(texture);
+    if (!tex) return;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
     const float tw = static_cast<float>(texture.getPixelsWide());
     const float th = static_cast<float>(texture.getPixelsHigh());
@@ -211,6 +326,7 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
 
 void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color) {
     if (color.a == 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    clearIfPending();
     const Vec2 world[4] = {
         nodeToWorld.apply(Vec2(rect.getMinX(), rect.getMaxY())),
         nodeToWorld.apply(Vec2(rect.getMaxX(), rect.getMaxY())),
@@ -237,6 +353,7 @@ void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToW
 }
 
 void SdlRenderContext::pushClip(const Rect& worldRect) {
+    clearIfPending();  // the clear ignores clips; it must come first
     flush();
     PixelRect p = toPixelRect(viewport_, worldRect);
     SDL_Rect r{p.x, p.y, p.w, p.h};
