@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Texture.h"
@@ -18,22 +19,35 @@ struct SdlRenderContext::Registry {
 
 // The renderer's copy of one engine Texture, kept in Texture::backendData.
 struct SdlRenderContext::GpuCopy {
-    SDL_Texture* texture = nullptr;  // the whole picture (null while only the stretched copy is needed)
-    // The picture's region `scaledSource` stretched to scaledW x scaledH once, for the software
-    // renderer (a background drawn over the whole window).
-    SDL_Texture* scaled = nullptr;
-    SDL_Rect scaledSource{};
-    int scaledW = 0, scaledH = 0;
-    int stretches = 0;    // how often it had to be stretched again (a changing size)
+    // The whole picture (null while only a stretched copy of the whole of it is needed).
+    SDL_Texture* texture = nullptr;
+    // Regions of the picture stretched once to the size they are drawn at, for the software
+    // renderer: a background over the window, the board, the pieces.
+    struct Stretch {
+        SDL_Rect source{};
+        int w = 0, h = 0;
+        SDL_Texture* texture = nullptr;  // null once the region's size kept changing
+        int changes = 0;                 // how often its size changed
+    };
+    std::vector<Stretch> stretches;
     bool opaque = false;  // every pixel opaque: drawn without blending at full opacity
     bool opaqueKnown = false;
     uint64_t version = 0;
     std::weak_ptr<SdlRenderContext::Registry> registry;
 
+    Stretch* stretchOf(const SDL_Rect& source) {
+        for (Stretch& st : stretches) {
+            if (SDL_RectEquals(&st.source, &source)) return &st;
+        }
+        return nullptr;
+    }
     void destroyTextures() {
         if (texture) SDL_DestroyTexture(texture);
-        if (scaled) SDL_DestroyTexture(scaled);
-        texture = scaled = nullptr;
+        texture = nullptr;
+        for (Stretch& st : stretches) {
+            if (st.texture) SDL_DestroyTexture(st.texture);
+        }
+        stretches.clear();
     }
     ~GpuCopy() {
         if (auto r = registry.lock()) {
@@ -45,8 +59,10 @@ struct SdlRenderContext::GpuCopy {
 
 namespace {
 
-// Stretches of one picture to new sizes after which it is no longer kept stretched.
+// Size changes of one region after which it is no longer kept stretched.
 constexpr int kMaxStretches = 3;
+// Regions of one picture kept stretched at most.
+constexpr std::size_t kMaxStretchedRegions = 64;
 
 bool isWhole(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
 
@@ -86,19 +102,28 @@ SdlRenderContext::GpuCopy* SdlRenderContext::copyFor(const Texture& texture) {
     if (copy->version != texture.getVersion()) {
         copy->destroyTextures();
         copy->opaqueKnown = false;
-        copy->stretches = 0;
         copy->version = texture.getVersion();
     }
     return copy;
 }
 
 SDL_Texture* SdlRenderContext::upload(const Texture& texture, SDL_Surface* pixels) {
-    SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, pixels);
+    (void)texture;
+    SDL_Texture* made = nullptr;
+    if (software_) {
+        // Streaming, so that its pixels can be read again to stretch a region of it; on the
+        // software renderer a streaming texture is the same surface a static one would be.
+        made = SDL_CreateTexture(renderer_, pixels->format->format, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+        if (made && SDL_UpdateTexture(made, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(made);
+            made = nullptr;
+        }
+    }
+    if (!made) made = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (!made) {
         logf("render: cannot upload a %dx%d picture (%s)", pixels->w, pixels->h, SDL_GetError());
         return nullptr;
     }
-    (void)texture;
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
     ++stats_.texturesMade;
@@ -128,37 +153,65 @@ SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
 
 SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w,
                                             int h) {
-    if (copy->scaled && copy->scaledW == w && copy->scaledH == h && SDL_RectEquals(&copy->scaledSource, &source)) {
-        return copy->scaled;
+    GpuCopy::Stretch* st = copy->stretchOf(source);
+    if (st && st->texture && st->w == w && st->h == h) return st->texture;
+    if (st && st->changes >= kMaxStretches) return nullptr;  // its size keeps changing
+    if (!st) {
+        if (copy->stretches.size() >= kMaxStretchedRegions) return nullptr;
+        copy->stretches.push_back(GpuCopy::Stretch{source, 0, 0, nullptr, 0});
+        st = &copy->stretches.back();
+    } else if (st->texture) {
+        SDL_DestroyTexture(st->texture);
+        st->texture = nullptr;
+        if (++st->changes >= kMaxStretches) return nullptr;
     }
-    if (copy->scaled) {
-        if (++copy->stretches >= kMaxStretches) {  // its size keeps changing: draw it the plain way
-            SDL_DestroyTexture(copy->scaled);
-            copy->scaled = nullptr;
+    const bool wholePicture =
+        source.x == 0 && source.y == 0 && source.w == texture.getPixelsWide() && source.h == texture.getPixelsHigh();
+    // The pixels to stretch from: the renderer's own copy when there is one (read in place),
+    // else the picture decoded.
+    SDL_Surface* from = nullptr;
+    SDL_Texture* locked = nullptr;
+    if (SDL_Texture* whole = copy->texture) {
+        void* px = nullptr;
+        int pitch = 0;
+        Uint32 format = 0;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(whole, &format, nullptr, &tw, &th);
+        if (SDL_LockTexture(whole, nullptr, &px, &pitch) == 0) {
+            locked = whole;
+            from = SDL_CreateRGBSurfaceWithFormatFrom(px, tw, th, 32, pitch, format);
+        }
+    }
+    SDL_Surface* decoded = nullptr;
+    if (!from) {
+        decoded = texture.getSurface();
+        if (!decoded) {
+            if (locked) SDL_UnlockTexture(locked);
             return nullptr;
         }
-        SDL_DestroyTexture(copy->scaled);
-        copy->scaled = nullptr;
     }
-    SDL_Surface* pixels = texture.getSurface();
-    if (!pixels) return nullptr;
-    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels->format->format);
-    if (!stretched) return nullptr;
-    // The same linear stretch SDL's software renderer makes of a scaled copy, done once.
-    SDL_Rect from = source;
-    if (SDL_SoftStretchLinear(pixels, &from, stretched, nullptr) == 0) copy->scaled = upload(texture, stretched);
-    SDL_FreeSurface(stretched);
-    if (!copy->scaled) return nullptr;
-    copy->scaledSource = source;
-    copy->scaledW = w;
-    copy->scaledH = h;
-    // Only the stretched copy is drawn now.
-    if (copy->texture) {
-        SDL_DestroyTexture(copy->texture);
-        copy->texture = nullptr;
+    SDL_Surface* source32 = from ? from : decoded;
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source32->format->format);
+    if (stretched) {
+        // The same linear stretch SDL's software renderer makes of a scaled copy, done once.
+        SDL_Rect region = source;
+        if (SDL_SoftStretchLinear(source32, &region, stretched, nullptr) == 0) st->texture = upload(texture, stretched);
+        SDL_FreeSurface(stretched);
     }
-    if (releaseUploaded_) texture.releasePixels();
-    return copy->scaled;
+    if (from) SDL_FreeSurface(from);
+    if (locked) SDL_UnlockTexture(locked);
+    if (!st->texture) return nullptr;
+    st->w = w;
+    st->h = h;
+    if (wholePicture) {
+        // Only the stretched copy of the whole picture is drawn now.
+        if (copy->texture) {
+            SDL_DestroyTexture(copy->texture);
+            copy->texture = nullptr;
+        }
+        if (releaseUploaded_) texture.releasePixels();
+    }
+    return st->texture;
 }
 
 void SdlRenderContext::clearIfPending() {
@@ -289,9 +342,10 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         const bool wholePicture =
             src.x == 0 && src.y == 0 && src.w == texture.getPixelsWide() && src.h == texture.getPixelsHigh();
         SDL_Texture* stretched = nullptr;
-        if (software_ && shortcuts_ && plain && copy->opaque && wholePicture && inside && clips_.empty() &&
-            pixelDst.w > 0 && pixelDst.h > 0 && (pixelDst.w != src.w || pixelDst.h != src.h) &&
-            copy->stretches < kMaxStretches) {
+        // Stretched once: an opaque whole picture (a background) at once; a region of a picture
+        // (the board, a piece) once the picture is on the renderer, so that its own pixels are read.
+        if (software_ && shortcuts_ && plain && inside && clips_.empty() && pixelDst.w > 0 && pixelDst.h > 0 &&
+            (pixelDst.w != src.w || pixelDst.h != src.h) && (wholePicture ? copy->opaque : copy->texture != nullptr)) {
             stretched = stretchedFor(texture, copy, src, pixelDst.w, pixelDst.h);
         }
         SDL_Texture* tex = stretched ? stretched : textureFor(texture);

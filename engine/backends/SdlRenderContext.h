@@ -19,11 +19,14 @@
 // Cheaper pictures. A picture whose pixels are all opaque, drawn at full opacity as a plain copy,
 // is drawn without blending (the result is the same, the work less). The clear at the start of a
 // frame waits for the first drawing and is left out when that drawing is such an opaque copy
-// covering the whole output (a background). On the software renderer an opaque whole picture
-// drawn as an unturned copy at another size than its own (a background stretched to the window)
-// is stretched once, with the same linear stretch SDL would make for every frame, and that copy
-// is kept and drawn pixel for pixel instead; the full-size copy is then not kept. A picture whose
-// size keeps changing is stretched no more after a few sizes and drawn the plain way.
+// covering the whole output (a background). On the software renderer a picture, or a region of
+// an atlas, drawn as an unturned copy inside the output at another size than its own (a
+// background stretched to the window, the board, the pieces) is stretched once, with the same
+// linear stretch SDL would make for every frame, and that copy is kept and drawn pixel for pixel
+// instead. An opaque whole picture is stretched from the decoded file and its full-size copy is
+// then not kept; a region is stretched from the renderer's own copy of the atlas (read in
+// place: textures on the software renderer are streaming ones). A region whose size keeps
+// changing (a pulse) is stretched no more after a few sizes and drawn the plain way.
 //
 // Lifetime: the context does not own the renderer, which must outlive it. Destroying the context
 // destroys every SDL_Texture it made (the textures' slots are then empty). Main thread only.

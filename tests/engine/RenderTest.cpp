@@ -595,6 +595,18 @@ TEST(RenderShortcutsTest, DrawTheSamePixelsAsThePlainWay) {
              root.addChild(t);
          },
          1, 0},
+        {"see-through regions of an atlas, stretched once the atlas is on the renderer", 100, 100,
+         [&](Node& root) {
+             auto a = AtlasPiece::create(glass, Rect(1, 1, 6, 5), false);
+             a->setPosition(30, 30);
+             a->setScale(2.3f);
+             root.addChild(a);
+             auto b = AtlasPiece::create(glass, Rect(3, 2, 5, 7), false);
+             b->setPosition(70, 60);
+             b->setScale(3.1f, 1.9f);
+             root.addChild(b);
+         },
+         1, 2},
         {"a colour layer over a background", 64, 64,
          [&](Node& root) {
              auto bg = picture(background, Vec2(50, 50));
@@ -625,6 +637,44 @@ TEST(RenderShortcutsTest, DrawTheSamePixelsAsThePlainWay) {
         }
         EXPECT_TRUE(pixels[0] == pixels[1]) << "the shortcuts changed the picture";
     }
+}
+
+// A region whose size changes from frame to frame (a pulse) is drawn the same as the plain way
+// in every frame, stretched a few times and then no more.
+TEST(RenderShortcutsTest, APulsingRegionLooksTheSameInEveryFrame) {
+    Headless headless;
+    // One atlas for each target: a picture drawn by two contexts in turn is uploaded by each anew.
+    const auto paint = [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(x * 15), static_cast<uint8_t>(y * 15), 120,
+                       static_cast<uint8_t>(60 + x * 10));
+    };
+    RefPtr<Texture> atlases[2] = {paintedTexture(16, 16, paint), paintedTexture(16, 16, paint)};
+    std::unique_ptr<OffscreenRenderer> targets[2] = {OffscreenRenderer::create(100, 100),
+                                                     OffscreenRenderer::create(100, 100)};
+    targets[0]->context().setShortcuts(false);
+    RefPtr<Node> roots[2];
+    RefPtr<AtlasPiece> pieces[2];
+    for (int i = 0; i < 2; ++i) {
+        roots[i] = Node::create();
+        pieces[i] = AtlasPiece::create(atlases[i], Rect(2, 2, 10, 10), false);
+        pieces[i]->setPosition(50, 50);
+        roots[i]->addChild(pieces[i]);
+    }
+    int stretched = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        std::string pixels[2];
+        for (int i = 0; i < 2; ++i) {
+            pieces[i]->setScale(2.0f + 0.37f * frame);
+            targets[i]->render(*roots[i], kSquare);
+            const SDL_Surface* s = targets[i]->surface();
+            pixels[i].assign(static_cast<const char*>(s->pixels), static_cast<std::size_t>(s->pitch * s->h));
+        }
+        EXPECT_TRUE(pixels[0] == pixels[1]);
+        stretched += targets[1]->context().lastFrameStats().stretchedCopies;
+    }
+    EXPECT_GE(stretched, 1);
+    EXPECT_LE(stretched, 3) << "a size that keeps changing is not stretched again and again";
 }
 
 // A picture file is decoded when it is first drawn, not when it is loaded, and once uploaded it
