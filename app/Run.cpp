@@ -158,10 +158,10 @@ int runGame(const Options& options) {
     }
 
     HostCallLog hostLog;
-    std::shared_ptr<engine::AudioEngine> device;
-    if (!options.headless) device = engine::MixerAudioEngine::open();
-    if (!device) device = std::make_shared<engine::RecordingAudioEngine>();
-    engine::AudioEngine::setInstance(std::make_shared<LoggingAudioEngine>(device));
+    // The sound device opens once the first frame is on the screen (opening it can take a good
+    // part of a second); until then the recording audio keeps what is asked of it.
+    auto audio = std::make_shared<LoggingAudioEngine>(std::make_shared<engine::RecordingAudioEngine>());
+    engine::AudioEngine::setInstance(audio);
 
     // The window is the application's view: GameApp asks for it at start (window runs only).
     std::unique_ptr<engine::DesktopLoop> desktop;
@@ -176,6 +176,11 @@ int runGame(const Options& options) {
             loop.window.renderer = options.renderer;
             loop.openAudio = false;  // the logged audio above is already installed
             desktop = engine::DesktopLoop::open(loop, &windowError);
+            if (desktop) {
+                desktop->setFirstFrameCallback([audio] {
+                    if (auto device = engine::MixerAudioEngine::open()) audio->replaceInner(device);
+                });
+            }
             return desktop != nullptr;
         };
     }

@@ -196,7 +196,15 @@ void DesktopLoop::presentIfDrawn() {
     presentedDrawing_ = drawn;
     window_->present();
     ++framesPresented_;
-    if (framesPresented_ == 1) firstFrameSeconds_ = now() - openedAt_;
+    if (framesPresented_ == 1) {
+        firstFrameSeconds_ = now() - openedAt_;
+        logLine("first frame presented");
+        if (firstFrame_) {
+            auto callback = std::move(firstFrame_);
+            firstFrame_ = nullptr;
+            callback();
+        }
+    }
 }
 
 void DesktopLoop::enterBackground() {

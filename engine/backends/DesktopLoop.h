@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,9 @@ public:
     std::uint64_t framesPresented() const { return framesPresented_; }
     // Seconds from open() to the first presented frame (0 before it).
     double secondsToFirstFrame() const { return firstFrameSeconds_; }
+    // Called once, right after the first frame is presented (what can wait until the game is on
+    // the screen: opening the sound device). The line "first frame presented" goes to the log then.
+    void setFirstFrameCallback(std::function<void()> callback) { firstFrame_ = std::move(callback); }
 
 private:
     DesktopLoop() = default;
@@ -111,6 +115,7 @@ private:
     std::uint64_t presentedDrawing_ = 0;  // the Director's drawn-frame count at the last present
     double openedAt_ = 0;
     double firstFrameSeconds_ = 0;
+    std::function<void()> firstFrame_;
 };
 
 }  // namespace engine

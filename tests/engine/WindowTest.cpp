@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -56,11 +57,6 @@ void ignoreLeaksOfDisplayLibraries(bool ignore) {
 #endif
 }
 
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // The first Xvfb on PATH, or empty.
 std::string findXvfb() {
     const char* path = std::getenv("PATH");
@@ -76,42 +72,46 @@ std::string findXvfb() {
     return "";
 }
 
-// A private X server on a free display number, stopped at scope exit.
+// A private X server on a free display number, stopped at scope exit. The server picks the
+// number itself (-displayfd) and writes it once it listens, so tests running side by side never
+// take one another's display.
 class XvfbServer {
 public:
-    // Starts the server; false when it could not be started on any display number tried.
+    // Starts the server; false when it did not come up within 5 s.
     bool start(const std::string& binary) {
-        for (int n = 91 + static_cast<int>(::getpid() % 200); n < 400; n += 7) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (fileExists("/tmp/.X" + std::to_string(n) + "-lock") || fileExists(socket)) continue;
-            pid_t pid = ::fork();
-            if (pid < 0) return false;
-            if (pid == 0) {
-                ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // goes when the test process goes, even on a crash
-                int devnull = ::open("/dev/null", O_WRONLY);
-                if (devnull >= 0) {
-                    ::dup2(devnull, 1);
-                    ::dup2(devnull, 2);
-                }
-                const std::string display = ":" + std::to_string(n);
-                ::execl(binary.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        pid_t pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // goes when the test process goes, even on a crash
+            ::close(fds[0]);
+            int devnull = ::open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                ::dup2(devnull, 1);
+                ::dup2(devnull, 2);
             }
-            for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
-                int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-                if (fileExists(socket)) {
-                    pid_ = pid;
-                    display_ = ":" + std::to_string(n);
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                    "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
         }
-        return false;
+        ::close(fds[1]);
+        pid_ = pid;
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1) break;  // the server went away
+            if (c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty()) return false;
+        display_ = ":" + number;
+        return true;
     }
     ~XvfbServer() {
         if (pid_ > 0) {
@@ -277,6 +277,9 @@ TEST_P(WindowTest, TheRendererIsTheOneAskedForElseSoftwareWhereOpenGLWouldBeDraw
         {"", "opengl", "opengl", "(SDL_RENDER_DRIVER)"},
         {"nosuchdriver", nullptr, "software", "no direct rendering"},
     };
+    // Video stays up from one window to the next (as in a program that opens one after another),
+    // rather than the X and OpenGL libraries being unloaded and loaded again each time.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.asked) + " / " + (c.env ? c.env : "-"));
         enginetest::ScopedEnv env;
@@ -291,6 +294,7 @@ TEST_P(WindowTest, TheRendererIsTheOneAskedForElseSoftwareWhereOpenGLWouldBeDraw
         EXPECT_EQ(window->rendererName(), c.name) << window->rendererChoice();
         EXPECT_NE(window->rendererChoice().find(c.why), std::string::npos) << window->rendererChoice();
     }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(WindowRendererTest, SoftwareRasterisersAreKnownByTheirOpenGLName) {
