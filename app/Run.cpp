@@ -152,7 +152,8 @@ int runGame(const Options& options) {
 
     // Without a display, say so before anything else opens (the sound device, the game).
     std::string windowError;
-    if (!options.headless && !engine::SdlWindow::hasDisplay(&windowError)) {
+    // Video stays started for the window, so that the display is connected to once.
+    if (!options.headless && !engine::SdlWindow::hasDisplay(&windowError, true)) {
         std::fprintf(stderr, "tarrow: no display to open a window on (%s); try --headless\n", windowError.c_str());
         return 1;
     }
@@ -192,6 +193,8 @@ int runGame(const Options& options) {
     }
     if (!started) {
         engine::Director::getInstance()->end();
+        desktop.reset();
+        engine::SdlWindow::releaseKeptVideo();
         engine::AudioEngine::setInstance(nullptr);
         return 1;
     }
@@ -224,6 +227,7 @@ int runGame(const Options& options) {
     }
     director->end();
     desktop.reset();
+    engine::SdlWindow::releaseKeptVideo();
     engine::AudioEngine::setInstance(nullptr);
     return status;
 }

@@ -380,7 +380,6 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
 
 void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color) {
     if (color.a == 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
-    clearIfPending();
     const Vec2 world[4] = {
         nodeToWorld.apply(Vec2(rect.getMinX(), rect.getMaxY())),
         nodeToWorld.apply(Vec2(rect.getMaxX(), rect.getMaxY())),
@@ -396,12 +395,26 @@ void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToW
         flush();
         const float left = std::min(out[0].x, out[2].x), top = std::min(out[0].y, out[2].y);
         SDL_FRect r{left, top, std::fabs(out[2].x - out[0].x), std::fabs(out[2].y - out[0].y)};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // An opaque colour replaces what is below: no blending needed; over the whole output (in
+        // the whole pixels the software renderer fills) it makes the clear needless too.
+        const bool solid = shortcuts_ && color.a == 255;
+        const SDL_Rect pixels{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                              static_cast<int>(r.h)};
+        const bool covers = solid && clips_.empty() && pixels.x <= 0 && pixels.y <= 0 &&
+                            pixels.x + pixels.w >= static_cast<int>(viewport_.output.width) &&
+                            pixels.y + pixels.h >= static_cast<int>(viewport_.output.height);
+        if (covers) {
+            clearPending_ = false;
+        } else {
+            clearIfPending();
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &r);
         ++stats_.fills;
         return;
     }
+    clearIfPending();
     const SDL_FPoint none[4] = {};
     appendQuad(nullptr, out, none, SDL_Color{color.r, color.g, color.b, color.a});
 }

@@ -81,14 +81,26 @@ bool SdlWindow::isSoftwareRasteriser(const std::string& glRenderer) {
     return false;
 }
 
-bool SdlWindow::hasDisplay(std::string* error) {
+namespace {
+int keptVideo = 0;  // video starts hasDisplay kept
+}  // namespace
+
+bool SdlWindow::hasDisplay(std::string* error, bool keepVideo) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("SDL video: ") + SDL_GetError();
         return false;
     }
     const bool shows = currentDriverShowsWindows(error);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (shows && keepVideo) {
+        ++keptVideo;
+    } else {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     return shows;
+}
+
+void SdlWindow::releaseKeptVideo() {
+    for (; keptVideo > 0; --keptVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* error) {

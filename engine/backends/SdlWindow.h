@@ -46,8 +46,13 @@ public:
     // nothing, are used only when SDL_VIDEODRIVER names them (tests); otherwise they mean no display.
     static std::unique_ptr<SdlWindow> open(const Config& config, std::string* error);
     // True when a window could be shown (a display is there); otherwise false with the reason in
-    // `error`. Starts and stops SDL's video subsystem; opens nothing.
-    static bool hasDisplay(std::string* error);
+    // `error`. Starts SDL's video subsystem to find out; opens nothing. With `keepVideo` and a
+    // display, video stays started (so the window opened next does not start it a second time:
+    // connecting to the display and its input method is a good part of start-up) until
+    // releaseKeptVideo(); otherwise it is stopped again.
+    static bool hasDisplay(std::string* error, bool keepVideo = false);
+    // Stops the video subsystem hasDisplay kept started (nothing when it kept none).
+    static void releaseKeptVideo();
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
