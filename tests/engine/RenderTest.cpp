@@ -595,6 +595,12 @@ TEST(RenderShortcutsTest, DrawTheSamePixelsAsThePlainWay) {
              root.addChild(t);
          },
          1, 0},
+        {"an opaque colour over the window, a picture on it", 77, 131,
+         [&](Node& root) {
+             root.addChild(LayerColor::create(Color4B(250, 240, 230, 255), 100, 100));
+             root.addChild(picture(glass, Vec2(50, 50)));
+         },
+         0, 0},
         {"see-through regions of an atlas, stretched once the atlas is on the renderer", 100, 100,
          [&](Node& root) {
              auto a = AtlasPiece::create(glass, Rect(1, 1, 6, 5), false);
