@@ -18,6 +18,9 @@ FUZZ_MAX_LEN ?= 16384
 FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
 SOAK_BUILD   ?= build-soak
 SOAK_GAMES   ?= 10000
+# The commit whose game `make bench` measures beside this build as "today": the last one before
+# the frame loop drew only what changed (built once in build-before/).
+BENCH_BEFORE ?= 85918fd
 
 .PHONY: all deps build run test test-sanitize soak bench fuzz clean
 
@@ -53,7 +56,7 @@ soak: deps
 # One Markdown table of figures, each measured beside what it is compared with (bench/run_bench.sh);
 # the Google Benchmark programs of bench/ can also be run one by one from $(BUILD)/bench/.
 bench: build
-	@bash bench/run_bench.sh $(BUILD)
+	@bash bench/run_bench.sh $(BUILD) $(BENCH_BEFORE)
 
 # Each target runs on a copy of its seed corpus in $(FUZZ_BUILD)/run/<target>, so the tree's
 # corpus stays as committed; what the fuzzer adds is kept there until the next run. A crash
