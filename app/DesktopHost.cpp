@@ -64,7 +64,7 @@ const Words& words() {
 
 const std::string& textArg(const HostArgs& args, std::size_t i) { return std::get<std::string>(args.at(i)); }
 
-std::string quoted(const std::string& text) { return "\"" + printableForLog(text) + "\""; }
+std::string quoted(const std::string& text) { return "\"" + engine::escapeForLog(text) + "\""; }
 
 // What the share dialog and Share hand on: the text, then the link on a line of its own.
 std::string shareText(const std::string& info, const std::string& url) { return info + "\n" + url; }
@@ -88,7 +88,7 @@ DesktopHost::Settings::Settings()
 
 DesktopHost::Hooks DesktopHost::defaultHooks() {
     Hooks hooks;
-    hooks.launch = spawnProgram;
+    hooks.openUrl = openInBrowser;
     hooks.copyToClipboard = sdlClipboard;
     hooks.reportComment = [] { Java_com_quillbird_playbridge_QBPlatformHandler_commentHandle(nullptr, nullptr); };
     hooks.reportShare = [](const std::string& text) {
@@ -204,8 +204,9 @@ bool DesktopHost::copy(const std::string& text) {
 
 // ---- The host methods -----------------------------------------------------------------------
 
+// Not logged here: the host call's own log line names the text, and the host's own toasts
+// follow a line saying why they appear.
 void DesktopHost::showToast(const std::string& text) {
-    engine::logLine("desktop host: toast " + quoted(text));
     if (text.empty()) return;  // nothing to read
     if (HostOverlay* o = overlay()) o->showToast(text);
 }
@@ -288,7 +289,7 @@ bool DesktopHost::openWebUrl(const std::string& url) {
         return false;
     }
     engine::logLine("desktop host: opening " + quoted(url) + " in the browser");
-    if (!hooks_.launch || !hooks_.launch(browserCommand(url))) {
+    if (!hooks_.openUrl || !hooks_.openUrl(url)) {
         engine::logLine("desktop host: the browser could not be started");
         return false;
     }

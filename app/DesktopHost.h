@@ -12,8 +12,8 @@
 //                      Cancel, stays after Open and ignores the back key
 //   showTipsDialog     the message with OK
 //   simpleShareGame    copies the text to the clipboard and says so in a toast
-//   openWebUrl         the address in the user's browser through "xdg-open" run from an argument
-//                      vector, only for http and https addresses (app/HostWebUrl.h); others refused
+//   openWebUrl         the address in the user's browser through SDL_OpenURL, only for http and
+//                      https addresses (app/HostWebUrl.h); others refused
 //   showExitView       "Quit?" with Yes (ends the program: Director::end) and No
 //   rateAppInStore     opens the store page
 //   loadInterstitial   nothing: the desktop build has no advertisement network
@@ -24,7 +24,7 @@
 // are drawn by a HostOverlay installed as the Director's notification node, over the game in the
 // same window, in window and headless runs alike.
 //
-// The outside world goes through Hooks so tests can watch it: starting a program, the clipboard,
+// The outside world goes through Hooks so tests can watch it: opening the browser, the clipboard,
 // and the two entry points the host reports through.
 //
 // Lifetime: registering happens in the constructor; the destructor unregisters the methods and
@@ -55,31 +55,32 @@ public:
     };
 
     struct Hooks {
-        ProgramLauncher launch;                                        // starts the browser (no shell)
+        std::function<bool(const std::string& url)> openUrl;           // the browser; true when it started
         std::function<bool(const std::string& text)> copyToClipboard;  // true when copied
         std::function<void()> reportComment;                           // the commentHandle entry point
         std::function<void(const std::string& text)> reportShare;      // the shareGameHandle entry point
     };
 
-    // The real outside world: spawnProgram, SDL's clipboard (logged only while no video is up) and
+    // The real outside world: openInBrowser, SDL's clipboard (logged only while no video is up) and
     // the game's entry points.
     static Hooks defaultHooks();
 
     DesktopHost(Settings settings, Hooks hooks);
-    ~DesktopHost();
+    virtual ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     // ---- The host methods (what the registered implementations run) ---------------------------
     void showToast(const std::string& text);
     void showCommentDialog(const std::string& info);
-    void showShareDialog(const std::string& info, const std::string& url);
+    // The browser's host shares and quits its own way (app/BrowserHost.h).
+    virtual void showShareDialog(const std::string& info, const std::string& url);
     void showWebDialog(const std::string& message, const std::string& url, bool force);
     void showTipsDialog(const std::string& message);
-    void simpleShareGame(const std::string& text);
+    virtual void simpleShareGame(const std::string& text);
     // True when the address passed the check and the browser was started.
     bool openWebUrl(const std::string& url);
-    void showExitView();
+    virtual void showExitView();
     void rateAppInStore();
     void loadInterstitial();
     bool showInterstitial();

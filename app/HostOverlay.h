@@ -63,7 +63,7 @@ struct HostDialogSpec {
 engine::RefPtr<engine::Sprite> makeRoundedBox(int w, int h, int radius, const engine::Color4B& color);
 
 class HostDialog : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static engine::RefPtr<HostDialog> create(const HostDialogSpec& request, const std::string& fontFile);
@@ -98,7 +98,7 @@ private:
 };
 
 class HostOverlay : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr float kToastSeconds = 2.0f;

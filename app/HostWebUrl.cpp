@@ -1,15 +1,10 @@
 #include "app/HostWebUrl.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <SDL.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/Log.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,25 +20,6 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 WebUrlCheck refuse(std::string reason) { return WebUrlCheck{false, std::move(reason)}; }
-
-// Programs started earlier that may have finished: reaped so none stays a zombie for long.
-std::vector<pid_t>& startedPrograms() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
-
-void reapFinished() {
-    auto& pids = startedPrograms();
-    for (std::size_t i = 0; i < pids.size();) {
-        int status = 0;
-        pid_t r = waitpid(pids[i], &status, WNOHANG);
-        if (r == pids[i] || (r < 0 && errno == ECHILD)) {
-            pids.erase(pids.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-}
 
 }  // namespace
 
@@ -71,46 +47,10 @@ WebUrlCheck checkWebUrl(const std::string& url) {
     return WebUrlCheck{true, ""};
 }
 
-std::string printableForLog(const std::string& text) {
-    std::string out;
-    std::size_t shown = 0;
-    for (unsigned char c : text) {
-        if (++shown > 200) {
-            out += "...";
-            break;
-        }
-        if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-bool spawnProgram(const std::vector<std::string>& argv) {
-    reapFinished();
-    if (argv.empty() || argv[0].empty()) {
-        engine::logLine("launch: no program named");
+bool openInBrowser(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        engine::logf("desktop host: SDL_OpenURL failed: %s", engine::escapeForLog(SDL_GetError()).c_str());
         return false;
     }
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-    if (err != 0) {
-        engine::logf("launch: cannot start %s (%s)", argv[0].c_str(), std::strerror(err));
-        return false;
-    }
-    startedPrograms().push_back(pid);
     return true;
 }
-
-std::vector<std::string> browserCommand(const std::string& url) { return {"xdg-open", url}; }

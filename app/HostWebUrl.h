@@ -1,19 +1,18 @@
-// Which addresses the desktop host hands to the user's browser, and how it starts the browser.
+// Which addresses the desktop host hands to the user's browser, and how it hands them over.
 //
 // Only absolute http and https addresses pass: the scheme (any letter case) followed by "://", a
 // non-empty host part, and nothing but printable ASCII without spaces, backslashes or control
 // characters, at most kMaxWebUrlLength bytes. Everything else (file:, javascript:, data:, ftp:,
 // relative paths, a leading "-" that a program could read as an option, ...) is refused with a
-// reason. The browser is started by running "xdg-open" with the address as its own argument
-// (posix_spawnp, no shell), so no character of the address is ever interpreted by a shell.
+// reason. An address that passes goes to SDL_OpenURL, which gives it to the desktop's opener
+// (xdg-open on Linux) as an argument of its own, with no shell in between, and does not wait for
+// the browser.
 //
-// Main thread only. Started programs are not waited for; finished ones are reaped at the next launch.
+// Main thread only.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
-#include <vector>
 
 // The longest address handed to the browser.
 inline constexpr std::size_t kMaxWebUrlLength = 2048;
@@ -27,15 +26,6 @@ struct WebUrlCheck {
 // Checks `url` by the rules above.
 WebUrlCheck checkWebUrl(const std::string& url);
 
-// The address as it may appear in a log line: control and non-ASCII bytes as \xNN, quotes escaped,
-// cut after 200 characters.
-std::string printableForLog(const std::string& text);
-
-// Starts a program from an argument vector (argv[0] looked up on PATH); true when it started.
-using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
-
-// The real launcher: posix_spawnp with the process environment, no shell; failures logged.
-bool spawnProgram(const std::vector<std::string>& argv);
-
-// The argument vector that opens `url` in the user's browser: {"xdg-open", url}.
-std::vector<std::string> browserCommand(const std::string& url);
+// Opens `url` in the user's browser through SDL_OpenURL; false (SDL's reason logged) when the
+// opener could not be started. Does no check of its own: use checkWebUrl first.
+bool openInBrowser(const std::string& url);

@@ -1,7 +1,9 @@
 #include "app/Run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -10,8 +12,11 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "app/CommandLine.h"
 #include "app/LoggingAudioEngine.h"
+#include "app/QuitSignals.h"
 #include "app/Script.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -76,6 +81,17 @@ private:
     std::unique_ptr<engine::OffscreenRenderer> renderer_;
 };
 
+// A headless run closes on SIGINT or SIGTERM as a window closes: the application hears it, then
+// the Director ends. True when it closed.
+bool closeOnQuitSignal(GameApp& app) {
+    const int signal = quitSignal();
+    if (signal == 0 || engine::Director::getInstance()->isEnded()) return false;
+    engine::logf("tarrow: %s received; closing", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    app.applicationWillTerminate();
+    engine::Director::getInstance()->end();
+    return true;
+}
+
 // Wakes the headless real-time loop when a callback is posted for the main thread.
 struct Wakeup {
     std::mutex mutex;
@@ -96,8 +112,9 @@ void wakeHeadlessLoop() {
 }
 
 // Frames in real time until the Director ends (a headless run without a script): the same frame
-// step as the window's, sleeping while nothing is due until the next deadline or a posted callback.
-void runRealTime() {
+// step as the window's, sleeping while nothing is due until the next deadline or a posted callback
+// (a quarter of a second at most, so that a quit signal is seen).
+void runRealTime(GameApp& app) {
     engine::Director* director = engine::Director::getInstance();
     engine::FrameLoop frames(*director);
     const auto start = std::chrono::steady_clock::now();
@@ -105,6 +122,7 @@ void runRealTime() {
     engine::MainThreadQueue::getInstance().setWakeFunction(&wakeHeadlessLoop);
     bool idle = true;
     while (!director->isEnded()) {
+        if (closeOnQuitSignal(app)) break;
         if (!director->isAnimating()) {
             idle = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -119,10 +137,10 @@ void runRealTime() {
         Wakeup& w = wakeup();
         std::unique_lock<std::mutex> lock(w.mutex);
         if (step.quiet) {
-            w.posted.wait_for(lock, std::chrono::duration<double>(step.sleep), [&] { return w.pending; });
+            w.posted.wait_for(lock, std::chrono::duration<double>(std::min(step.sleep, 0.25)), [&] { return w.pending; });
         } else {
             lock.unlock();
-            std::this_thread::sleep_for(std::chrono::duration<double>(step.sleep));
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(step.sleep, 0.25)));
             lock.lock();
         }
         w.pending = false;
@@ -157,6 +175,10 @@ int runGame(const Options& options) {
         std::fprintf(stderr, "tarrow: no display to open a window on (%s); try --headless\n", windowError.c_str());
         return 1;
     }
+
+    // With a window, SDL turns SIGINT and SIGTERM into its quit request; without one they are
+    // watched here (installed first, so SDL leaves them alone).
+    if (options.headless) watchQuitSignals();
 
     HostCallLog hostLog;
     // The sound device opens once the first frame is on the screen (opening it can take a good
@@ -206,7 +228,7 @@ int runGame(const Options& options) {
             desktop->setLifecycle(&app);
             status = desktop->run();
         } else {
-            runRealTime();
+            runRealTime(app);
         }
     } else {
         ShotWriter shots(options.windowWidth > 0 ? options.windowWidth : kDefaultShotWidth,
@@ -219,8 +241,23 @@ int runGame(const Options& options) {
                 if (!desktop->pumpEvents()) director->end();
                 desktop->runFrame(dt);
             };
+            // The close button's event, through the window's own event queue.
+            backend.close = [&] {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = SDL_WINDOWEVENT_CLOSE;
+                event.window.windowID = SDL_GetWindowID(desktop->window().window());
+                SDL_PushEvent(&event);
+            };
         } else {
-            backend.frame = [director](float dt) { director->mainLoop(dt); };
+            backend.frame = [&app, director](float dt) {
+                if (closeOnQuitSignal(app)) return;
+                director->mainLoop(dt);
+            };
+            backend.close = [&app, director] {
+                app.applicationWillTerminate();
+                director->end();
+            };
         }
         backend.shot = [&shots](const std::string& path) { return shots.write(path); };
         status = runScript(script.commands, backend);

@@ -15,6 +15,8 @@ namespace {
 
 // Longest single wait a script may ask for (one day of game time).
 constexpr double kMaxWaitSeconds = 86400;
+// Highest finger number.
+constexpr int kMaxFinger = 9;
 
 // Splits a line into words separated by blanks.
 std::vector<std::string> words(const std::string& line) {
@@ -56,7 +58,7 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& out) {
         return {};
     }
     if (verb == "tap" || verb == "press" || verb == "move" || verb == "release") {
-        if (auto e = needArgs(2, (verb + " X Y").c_str()); !e.empty()) return e;
+        if (w.size() != 3 && w.size() != 4) return "expected: " + verb + " X Y [FINGER]";
         auto x = number(w[1]);
         auto y = number(w[2]);
         const engine::Size design(engine::Director::kDesignWidth, engine::Director::kDesignHeight);
@@ -69,6 +71,13 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& out) {
                                      : ScriptCommand::Kind::Release;
         out.x = static_cast<float>(*x);
         out.y = static_cast<float>(*y);
+        if (w.size() == 4) {
+            auto finger = number(w[3]);
+            if (!finger || *finger < 0 || *finger > kMaxFinger || *finger != static_cast<int>(*finger)) {
+                return "a finger is numbered 0 to 9, not '" + w[3] + "'";
+            }
+            out.finger = static_cast<int>(*finger);
+        }
         return {};
     }
     if (verb == "key") {
@@ -83,16 +92,18 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& out) {
         out.path = w[1];
         return {};
     }
-    if (verb == "sync" || verb == "quit") {
+    if (verb == "sync" || verb == "quit" || verb == "close") {
         if (w.size() != 1) return verb + " takes nothing after it";
-        out.kind = verb == "sync" ? ScriptCommand::Kind::Sync : ScriptCommand::Kind::Quit;
+        out.kind = verb == "sync"    ? ScriptCommand::Kind::Sync
+                   : verb == "close" ? ScriptCommand::Kind::Close
+                                     : ScriptCommand::Kind::Quit;
         return {};
     }
     return "unknown command '" + verb + "'";
 }
 
 void post(engine::TouchPhase phase, const ScriptCommand& c) {
-    engine::Director::getInstance()->getEventDispatcher()->postTouch(phase, 0, engine::Vec2(c.x, c.y));
+    engine::Director::getInstance()->getEventDispatcher()->postTouch(phase, c.finger, engine::Vec2(c.x, c.y));
 }
 
 }  // namespace
@@ -181,6 +192,10 @@ int runScript(const std::vector<ScriptCommand>& commands, const ScriptBackend& b
                 backend.frame(dt);
                 break;
             }
+            case ScriptCommand::Kind::Close:
+                if (backend.close) backend.close();
+                backend.frame(dt);
+                break;
             case ScriptCommand::Kind::Quit: return 0;
         }
     }

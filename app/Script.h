@@ -3,10 +3,15 @@
 //
 //   # comment                  ignored, as are empty lines
 //   wait S                     advance S seconds of game time, in frames of the frame interval
-//   tap X Y                    touch down, then up, at design coordinates (750 x 1334, origin at
+//   tap X Y [FINGER]           touch down, then up, at design coordinates (750 x 1334, origin at
 //                              the lower left, y up): two frames
-//   press X Y / move X Y / release X Y    one touch in steps (a swipe), one frame each
+//   press X Y [FINGER] / move X Y [FINGER] / release X Y [FINGER]
+//                              one touch in steps (a swipe), one frame each
+//                              FINGER (0 to 9, 0 when left out) numbers the finger, so that two
+//                              fingers can be down at once: press 100 200 0, press 300 200 1, ...
 //   key back                   the back key pressed and released, one frame
+//   close                      close the program as the window's close button does (a game in
+//                              progress is saved); the run ends
 //   shot FILE.png              write the current picture to a PNG file (relative to the working
 //                              directory)
 //   sync                       wait in real time (at most 20 s) until no HTTP request is in flight,
@@ -23,11 +28,12 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Move, Release, KeyBack, Shot, Sync, Quit };
+    enum class Kind { Wait, Tap, Press, Move, Release, KeyBack, Shot, Sync, Close, Quit };
     Kind kind = Kind::Wait;
     int line = 0;        // line number in the file, from 1
     double seconds = 0;  // Wait
     float x = 0, y = 0;  // Tap, Press, Move, Release
+    int finger = 0;      // Tap, Press, Move, Release: the touch id
     std::string path;    // Shot
 };
 
@@ -46,6 +52,8 @@ struct ScriptBackend {
     std::function<void(float dt)> frame;
     // Writes the current picture to `path`; false when that failed.
     std::function<bool(const std::string& path)> shot;
+    // Asks the program to close as the window's close button does (one frame follows).
+    std::function<void()> close;
     // Seconds per frame.
     float frameInterval = 0.02f;
     // Longest real-time wait of `sync`.

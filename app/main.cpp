@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "app/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/DesktopHost.h"
 #include "app/Run.h"
@@ -14,6 +15,7 @@
 #include "promo/QBConfigManager.h"
 
 int main(int argc, char** argv) {
+    engine::setAppInfo(tarrowAppInfo());
     ParseResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "tarrow: %s (see tarrow --help)\n", parsed.error.c_str());

@@ -34,7 +34,7 @@ RefPtr<Texture> gradientTexture(int w, int h, uint8_t alphaEdge) {
     std::vector<uint8_t> px(static_cast<std::size_t>(w * h * 4));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
             p[0] = static_cast<uint8_t>(x * 255 / w);
             p[1] = static_cast<uint8_t>(y * 255 / h);
             p[2] = 160;
@@ -61,7 +61,8 @@ struct GameLikeScene {
         scene->addChild(bg);
         for (int i = 0; i < 16; ++i) {
             auto s = Sprite::createWithTexture(piece);
-            s->setPosition(100.0f + (i % 4) * 180, 300.0f + (i / 4) * 200);
+            const int column = i % 4, row = i / 4;
+            s->setPosition(100.0f + column * 180, 300.0f + row * 200);
             s->setRotation(11.0f * i);
             s->setScale(0.8f + 0.05f * i);
             scene->addChild(s, 1);

@@ -25,7 +25,8 @@ raw=$build/bench/raw_board
 frames_now=$build/bench/game_frames
 resgen=$build/tools/resgen/resgen
 res=$build/resources
-for f in "$tarrow" "$minimal" "$raw" "$frames_now" "$resgen"; do
+ad_server=$build/bench/ad_picture_server
+for f in "$tarrow" "$minimal" "$raw" "$frames_now" "$resgen" "$ad_server"; do
   [ -x "$f" ] || { echo "run_bench: $f is missing; build $build with the benchmarks first" >&2; exit 1; }
 done
 
@@ -238,6 +239,28 @@ for b in "${builds[@]}"; do
   peak_min[$b]=$(peak_kb env $(renderer_env "${renderer[$b]}") "$minimal")
 done
 
+# ---- 5b: peak memory with a huge ad picture offered ------------------------------------------
+# Headless, from a fresh data directory, to the menu with the configuration loaded: its button
+# and interstitial ads show a 16000 x 16000 PNG, against the same with a 90 x 90 one.
+mkfifo "$work/ad-server-in"
+"$ad_server" < "$work/ad-server-in" > "$work/ad-server.out" 2> "$work/ad-server.log" &
+ad_server_pid=$!
+exec 4> "$work/ad-server-in"  # the server runs until this closes
+for _ in $(seq 100); do [ "$(wc -l < "$work/ad-server.out")" -ge 2 ] && break; sleep 0.1; done
+small_url=$(sed -n 1p "$work/ad-server.out")
+huge_url=$(sed -n 2p "$work/ad-server.out")
+printf 'sync\nwait 2.6\nwait 5\n' > "$work/ad.script"
+ad_peak() {  # configuration address -> peak resident set in kB
+  rm -rf "$work/ad-data"
+  /usr/bin/time -f "%M" -o "$work/ad-peak" "$tarrow" --headless --data-dir "$work/ad-data" --config-url "$1" \
+    --script "$work/ad.script" > /dev/null 2>&1 || true
+  tail -1 "$work/ad-peak"
+}
+peak_ad_small=$(ad_peak "$small_url")
+peak_ad_huge=$(ad_peak "$huge_url")
+exec 4>&-
+wait "$ad_server_pid" 2> /dev/null || true
+
 # ---- 6, 7: the simulation -------------------------------------------------------------------
 instructions() {  # binary games -> callgrind's instruction count of tarrow --simulate GAMES
   valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$1" --simulate "$2" --seed 1 \
@@ -296,6 +319,10 @@ echo "| start-up to the first presented frame (median of 5; a data directory tha
 echo "| peak memory of a game in play (menu, setup, game screen, 5 rolls) | ≤ 3 x | $( [ -n "$tarrow_before" ] && echo "$(mb "${peak[today]}") = $(ratio "${peak[today]}" "${peak_min[today]}") x (minimal $rt: $(mb "${peak_min[today]}"))" || echo "not measured") | $(mb "${peak[now]}") | the same minimal program ($rn): $(mb "${peak_min[now]}") | $(ratio "${peak[now]}" "${peak_min[now]}") | $(met "$(ratio "${peak[now]}" "${peak_min[now]}")" "<= 3") |"
 echo "| instructions per simulated four-computer game (callgrind, games 2 to 6 of --simulate 6) | ≤ 10 M | $( [ -n "$tarrow_before" ] && calc "%.1f M" "${ir[today]} / 1e6" || echo "not measured") | $(calc "%.1f M" "${ir[now]} / 1e6") | the goal | $(calc "%.2f" "${ir[now]} / 1e7") | $(met "${ir[now]}" "<= 10000000") |"
 echo "| simulated games per second, one core (200 games, per CPU second) | ≥ 500 | $(t "${gps[today]:-}") | ${gps[now]} (by the wall clock: ${gps_wall[now]}) | real time: a game is $(calc "%.0f" "${game_time:-0} / 200") s of play | $(calc "%.0f" "${gps[now]} * ${game_time:-0} / 200") x real time | $(met "${gps[now]}" ">= 500") |"
+echo
+echo "| Other figures | Measured | Compared with | Ratio |"
+echo "| --- | --- | --- | --- |"
+echo "| peak memory to the menu with the ads' picture a 16000 x 16000 PNG (refused by its header), headless | $(mb "$peak_ad_huge") | the same with a 90 x 90 picture: $(mb "$peak_ad_small") | $(ratio "$peak_ad_huge" "$peak_ad_small") |"
 echo
 echo "| Resource generator | Measured | Compared with | Ratio |"
 echo "| --- | --- | --- | --- |"

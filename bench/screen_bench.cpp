@@ -327,9 +327,9 @@ void drawRaw(SDL_Renderer* r, const std::vector<RawOp>& ops) {
 
 std::vector<uint32_t> pixelsOf(const OffscreenRenderer& target) {
     SDL_Surface* s = target.surface();
-    std::vector<uint32_t> px(static_cast<std::size_t>(s->w * s->h));
+    std::vector<uint32_t> px(static_cast<std::size_t>(s->w) * s->h);
     for (int y = 0; y < s->h; ++y) {
-        std::memcpy(&px[static_cast<std::size_t>(y * s->w)], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+        std::memcpy(&px[static_cast<std::size_t>(y) * s->w], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
                     static_cast<std::size_t>(s->w) * 4);
     }
     return px;

@@ -8,6 +8,7 @@
 #include "data/SavedGameBlock.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ bool validColor(int color) { return color >= 0 && color < kColorCount; }
 GameData* GameData::getInstance() {
     if (!gInstance) {
         gInstance = engine::makeRef<GameData>();
+        engine::listSingleton(&GameData::releaseInstance);
         gInstance->readData();
     }
     return gInstance.get();

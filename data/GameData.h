@@ -23,7 +23,7 @@ class SettingsStore;
 }
 
 class GameData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The singleton; the first call creates it with the built-in defaults and runs readData.

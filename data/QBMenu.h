@@ -15,7 +15,7 @@
 #include "engine/Menu.h"
 
 class QBMenu : public engine::Menu {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static engine::RefPtr<QBMenu> create();

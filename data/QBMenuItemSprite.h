@@ -10,7 +10,7 @@
 #include "engine/Node.h"
 
 class QBMenuItemSprite : public engine::MenuItemSprite {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr float kPressedScale = 1.1f;

@@ -1,11 +1,12 @@
 #include "data/QBTextManager.h"
 
-#include <charconv>
 #include <optional>
 
 #include "engine/FileUtils.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
+#include "engine/RealText.h"
+#include "engine/Singletons.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ std::optional<std::string> valueAsText(const engine::PlistValue& v) {
     switch (v.type()) {
         case Type::String: return *v.asString();
         case Type::Integer: return std::to_string(*v.asInteger());
-        case Type::Real: {
-            char buf[64];
-            auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, *v.asReal());
-            if (ec != std::errc()) return std::nullopt;
-            return std::string(buf, ptr);
-        }
+        case Type::Real: return engine::formatReal(*v.asReal());
         case Type::Boolean: return *v.asBool() ? "true" : "false";
         case Type::Dict:
         case Type::Array:
@@ -42,6 +38,7 @@ std::optional<std::string> valueAsText(const engine::PlistValue& v) {
 QBTextManager* QBTextManager::getInstance() {
     if (!gInstance) {
         gInstance = engine::makeRef<QBTextManager>();
+        engine::listSingleton(&QBTextManager::releaseInstance);
         gInstance->loadQBStringData();
     }
     return gInstance.get();

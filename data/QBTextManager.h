@@ -18,7 +18,7 @@
 #include "engine/Ref.h"
 
 class QBTextManager : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The singleton; the first call creates it and loads the text file (loadQBStringData).

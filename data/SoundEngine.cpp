@@ -3,13 +3,17 @@
 #include "data/GameData.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
+#include "engine/Singletons.h"
 
 namespace {
 engine::RefPtr<SoundEngine> gInstance;
 }  // namespace
 
 SoundEngine* SoundEngine::getInstance() {
-    if (!gInstance) gInstance = engine::makeRef<SoundEngine>();
+    if (!gInstance) {
+        gInstance = engine::makeRef<SoundEngine>();
+        engine::listSingleton(&SoundEngine::releaseInstance);
+    }
     return gInstance.get();
 }
 

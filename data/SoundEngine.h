@@ -12,7 +12,7 @@
 #include "engine/Ref.h"
 
 class SoundEngine : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The singleton; the first call creates it and stops the background music and all effects.

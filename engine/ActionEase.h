@@ -33,7 +33,7 @@ protected:
 
 // Ends fast and overshoots the target before settling on it (overshoot 1.70158).
 class EaseBackOut : public ActionEase {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr float kOvershoot = 1.70158f;
@@ -49,7 +49,7 @@ protected:
 
 // Starts by backing away from the target, then accelerates onto it.
 class EaseBackIn : public ActionEase {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<EaseBackIn> create(const RefPtr<Action>& action);

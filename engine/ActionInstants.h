@@ -9,7 +9,7 @@ namespace engine {
 
 // Calls a function taking nothing.
 class CallFunc : public ActionInstant {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // An empty function is allowed and does nothing.
@@ -27,7 +27,7 @@ private:
 
 // Calls a function with the node the action runs on.
 class CallFuncN : public ActionInstant {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<CallFuncN> create(std::function<void(Node*)> function);

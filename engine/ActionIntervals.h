@@ -15,7 +15,7 @@ namespace engine {
 
 // Moves the node's position to a point.
 class MoveTo : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
@@ -32,7 +32,7 @@ protected:
 
 // Moves the node's position by an offset.
 class MoveBy : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<MoveBy> create(float duration, const Vec2& delta);
@@ -51,7 +51,7 @@ protected:
 // taken modulo 360 by at most 180 degrees either way. It ends with the rotation set to exactly
 // the given angle (the same direction as where the turn arrived).
 class RotateTo : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<RotateTo> create(float duration, float degrees);
@@ -69,7 +69,7 @@ protected:
 
 // Turns the node by an angle (degrees, positive clockwise).
 class RotateBy : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<RotateBy> create(float duration, float degrees);
@@ -86,7 +86,7 @@ protected:
 
 // Scales the node to given x and y scales.
 class ScaleTo : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<ScaleTo> create(float duration, float scale);
@@ -104,7 +104,7 @@ protected:
 
 // Multiplies the node's scales by given factors.
 class ScaleBy : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<ScaleBy> create(float duration, float factor);
@@ -122,7 +122,7 @@ protected:
 
 // Does nothing for a while.
 class DelayTime : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<DelayTime> create(float duration);
@@ -136,7 +136,7 @@ protected:
 
 // Runs finite-time actions one after the other; its duration is their sum.
 class Sequence : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Sequence::create(a, b, c): every argument a RefPtr to a finite-time action.
@@ -170,7 +170,7 @@ private:
 
 // Runs finite-time actions together; its duration is the longest one's.
 class Spawn : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     template <class... A>
@@ -198,7 +198,7 @@ private:
 
 // Runs a finite-time action a number of times in a row (restarting it from the node's state).
 class Repeat : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<Repeat> create(const RefPtr<Action>& action, unsigned times);
@@ -225,7 +225,7 @@ private:
 // Runs a finite-time action again and again until stopped; never done. An action of no
 // duration runs once per frame.
 class RepeatForever : public Action {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<RepeatForever> create(const RefPtr<Action>& action);

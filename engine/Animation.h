@@ -24,7 +24,7 @@ namespace engine {
 class Sprite;
 
 class Animation : public Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     struct Frame {
@@ -72,7 +72,7 @@ private:
 // Runs an Animation on the sprite it is started on. On a node that is not a sprite it does
 // nothing but take its time (logged once when started).
 class Animate : public ActionInterval {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Nothing (logged) for a null animation or one without frames.

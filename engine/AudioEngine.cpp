@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Singletons.h"
+
 namespace engine {
 
 namespace {
@@ -19,6 +21,8 @@ float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 AudioEngine& AudioEngine::getInstance() { return *currentEngine(); }
 
 void AudioEngine::setInstance(std::shared_ptr<AudioEngine> engine) {
+    // An engine set from outside (a device, a test's recorder) goes back to the default on a reset.
+    if (engine) listSingleton([] { setInstance(nullptr); });
     currentEngine() = engine ? std::move(engine) : std::make_shared<RecordingAudioEngine>();
 }
 

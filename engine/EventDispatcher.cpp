@@ -50,7 +50,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     removeIf([node](const EventListener& l) { return l.node_ == node; });
     if (recursive && node) {
-        const std::vector<RefPtr<Node>> children = node->getChildren();
+        const std::vector<RefPtr<Node>>& children = node->getChildren();
         for (const auto& child : children) removeEventListenersForTarget(child.get(), true);
     }
 }

@@ -51,7 +51,7 @@ private:
 // then gets that touch's moves, end or cancellation (wherever they happen). A swallowing
 // listener that claims a touch keeps it from the listeners below it.
 class EventListenerTouchOneByOne : public EventListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<EventListenerTouchOneByOne> create();
@@ -73,7 +73,7 @@ private:
 
 // Gets key presses and releases.
 class EventListenerKeyboard : public EventListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<EventListenerKeyboard> create();

@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Singletons.h"
 
 namespace engine {
 namespace {
@@ -85,7 +86,10 @@ bool fsyncDir(const std::string& dir) {
 
 FileUtils& FileUtils::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new FileUtils());
+    if (!slot) {
+        slot.reset(new FileUtils());
+        listSingleton(&FileUtils::releaseInstance);
+    }
     return *slot;
 }
 
@@ -117,7 +121,7 @@ bool FileUtils::createDirectory(const std::string& path) {
 bool FileUtils::removeFile(const std::string& path) {
     if (path.empty()) return false;
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    logf("could not remove %s: %s", path.c_str(), std::strerror(errno));
+    logf("could not remove %s: %s", escapeForLog(path).c_str(), std::strerror(errno));
     return false;
 }
 
@@ -142,7 +146,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::vector<u
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (path.empty() || path.back() == '/') {
-        logf("cannot write a file at '%s': not a file path", path.c_str());
+        logf("cannot write a file at '%s': not a file path", escapeForLog(path).c_str());
         return false;
     }
     fs::path target(path);
@@ -152,7 +156,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view by
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        logf("cannot write %s: no temporary file in %s (%s)", path.c_str(), dir.c_str(), std::strerror(errno));
+        logf("cannot write %s: no temporary file in %s (%s)", escapeForLog(path).c_str(), escapeForLog(dir).c_str(),
+             std::strerror(errno));
         return false;
     }
     const std::string tempPath(name.data());
@@ -175,11 +180,11 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view by
     }
     if (step) {
         ::unlink(tempPath.c_str());
-        logf("cannot write %s: %s failed (%s)", path.c_str(), step, std::strerror(savedErrno));
+        logf("cannot write %s: %s failed (%s)", escapeForLog(path).c_str(), step, std::strerror(savedErrno));
         return false;
     }
     // The rename is durable only once the directory entry is on disk.
-    if (!fsyncDir(dir)) logf("wrote %s but could not sync its directory", path.c_str());
+    if (!fsyncDir(dir)) logf("wrote %s but could not sync its directory", escapeForLog(path).c_str());
     return true;
 }
 

@@ -205,8 +205,10 @@ std::string describeHostCall(const HostCallRecord& call) {
     for (const HostArg& arg : call.args) {
         line += ' ';
         if (const auto* s = std::get_if<std::string>(&arg)) {
+            // The arguments carry remote text (dialog titles, messages, addresses): escaped, so
+            // that the line stays one line and its quotes stay the argument's bounds.
             line += '"';
-            line += *s;
+            line += escapeForLog(*s);
             line += '"';
         } else {
             line += std::get<bool>(arg) ? "true" : "false";

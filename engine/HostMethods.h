@@ -136,7 +136,8 @@ private:
 };
 
 // A one-line description of a call: `host <method>` followed by each argument, strings in
-// double quotes and bools as true/false, e.g. host showToast "least_one_player".
+// double quotes and bools as true/false, e.g. host showToast "least_one_player". Strings are
+// escaped and cut as escapeForLog (Log.h) does, so an argument cannot end the line.
 std::string describeHostCall(const HostCallRecord& call);
 
 }  // namespace engine

@@ -1,11 +1,12 @@
 #include "engine/HttpClient.h"
 
-#include "BuildConfig.h"
+#include "engine/AppInfo.h"
 #include "engine/MainThreadQueue.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -13,9 +14,7 @@ namespace engine {
 
 namespace {
 
-const char* const kUserAgent = "Tarrow/" TARROW_VERSION;
-
-long toMillis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0; }
+long toMillis(double seconds) { return seconds > 0 ? std::lround(seconds * 1000.0) : 0; }
 
 }  // namespace
 
@@ -54,7 +53,7 @@ struct HttpClient::Transfer {
         set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));
         set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
         set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer));
-        set(curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent));
+        set(curl_easy_setopt(easy, CURLOPT_USERAGENT, appInfo().userAgent().c_str()));
         // Only the web: no file://, ftp:// or the like, neither asked for nor reached by redirect.
 #if LIBCURL_VERSION_NUM >= 0x075500
         set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));

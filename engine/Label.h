@@ -35,7 +35,7 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 class Label : public Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // A label showing `text` in the font file `fontFile` at `fontSize` (pixels = design units).

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Layer : public Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<Layer> create();
@@ -21,7 +21,7 @@ protected:
 // A layer filled with a colour; its opacity is the colour's alpha. Its opacity does not cascade
 // to its children (it is the fill's transparency, not a fade of the contents).
 class LayerColor : public Layer {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Transparent black over the design size.

@@ -23,7 +23,7 @@
 namespace engine {
 
 class Menu : public Layer {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     enum class State { WAITING, TRACKING_TOUCH };

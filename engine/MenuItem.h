@@ -29,7 +29,7 @@
 namespace engine {
 
 class MenuItem : public Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // What an item calls when activated; the sender is the item.
@@ -61,7 +61,7 @@ private:
 };
 
 class MenuItemSprite : public MenuItem {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // `normal` is required; `selected` and `disabled` may be null (the normal look stands in).
@@ -97,7 +97,7 @@ private:
 };
 
 class MenuItemLabel : public MenuItem {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr float kPressedScale = 1.2f;
@@ -124,7 +124,7 @@ private:
 };
 
 class MenuItemToggle : public MenuItem {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // A toggle over `items` (at least one; null entries are left out), showing the first.

@@ -40,7 +40,7 @@ class Action;
 class Touch;
 
 class Node : public Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Callback of a scheduled function: gets the time since it last ran (or since scheduled).

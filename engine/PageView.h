@@ -28,7 +28,7 @@
 namespace engine {
 
 class PageView : public Widget {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     enum class Direction { HORIZONTAL };

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "BuildConfig.h"
+#include "engine/AppInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -55,12 +56,13 @@ void setResourceRootOverride(const std::string& dir) { resourceRootOverride() = 
 
 std::string resolveDataDir() {
     if (!dataDirOverride().empty()) return normalizeDir(dataDirOverride());
-    if (const char* env = nonEmptyEnv("TARROW_DATA_DIR")) return normalizeDir(env);
+    const AppInfo& app = appInfo();
+    if (const char* env = nonEmptyEnv(app.envVar("DATA_DIR").c_str())) return normalizeDir(env);
     // The XDG base directory rules ignore a relative XDG_DATA_HOME.
     if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return normalizeDir(std::string(xdg) + "/tarrow");
+        return normalizeDir(std::string(xdg) + "/" + app.name);
     }
-    return normalizeDir(homeDir() + "/.local/share/tarrow");
+    return normalizeDir(homeDir() + "/.local/share/" + app.name);
 }
 
 std::string getDataDir() {

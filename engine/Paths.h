@@ -1,7 +1,8 @@
 // Where the program keeps its data and finds its resources.
 //
-// Data directory: the override (--data-dir) when set, else $TARROW_DATA_DIR, else
-// $XDG_DATA_HOME/tarrow (only when that is an absolute path), else ~/.local/share/tarrow.
+// Data directory: the override (--data-dir) when set, else $<NAME>_DATA_DIR, else
+// $XDG_DATA_HOME/<name> (only when that is an absolute path), else ~/.local/share/<name>, with
+// the name the application gives in AppInfo.
 // It is made absolute and created (with its parents) when first asked for.
 //
 // Resource root: the override (--res-dir) when set, else the folder "resources" beside the

@@ -9,6 +9,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/RealText.h"
 
 namespace engine {
 
@@ -161,13 +162,10 @@ private:
     std::optional<PlistValue> real(const std::string& body) {
         std::string_view s = trim(body);
         if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-        double v = 0;
-        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec == std::errc::result_out_of_range) return fail("real out of range: " + std::string(s.substr(0, 40)));
-        if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) {
-            return fail("bad real: " + std::string(s.substr(0, 40)));
-        }
-        return PlistValue(v);
+        RealParse r = parseReal(s);
+        if (r.outOfRange) return fail("real out of range: " + std::string(s.substr(0, 40)));
+        if (!r.value || !std::isfinite(*r.value)) return fail("bad real: " + std::string(s.substr(0, 40)));
+        return PlistValue(*r.value);
     }
 
     std::optional<PlistValue> dict(const tinyxml2::XMLElement* e, int depth) {
@@ -263,10 +261,7 @@ public:
             case PlistValue::Type::Real: {
                 double d = *v.asReal();
                 if (!std::isfinite(d)) return fail("a real that is not finite");
-                char buf[64];
-                auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d);
-                if (ec != std::errc()) return fail("a real that cannot be printed");
-                return leaf("real", std::string(buf, ptr), depth);
+                return leaf("real", formatReal(d), depth);
             }
             case PlistValue::Type::Boolean:
                 indent(depth);

@@ -9,7 +9,7 @@
 //         return s && s->init(...) ? s : nullptr;
 //     }
 //
-// A class whose constructor is private names makeRef a friend (TARROW_REF_FACTORY_FRIEND).
+// A class whose constructor is private names makeRef a friend (ENGINE_REF_FACTORY_FRIEND).
 // RefPtr's constructor from a raw pointer is explicit and shares: it adds a reference, for a
 // pointer to an object someone else already holds (a `this`, a parent's child). Writing
 // `RefPtr<Node> p = new Node;` does not compile, since it would leak the first reference.
@@ -110,7 +110,7 @@ RefPtr<T> makeRef(Args&&... args) {
 }
 
 // Inside a class whose constructors are not public: lets makeRef build it.
-#define TARROW_REF_FACTORY_FRIEND    \
+#define ENGINE_REF_FACTORY_FRIEND    \
     template <class T_, class... A_> \
     friend ::engine::RefPtr<T_>(::engine::makeRef)(A_ && ...)
 

@@ -41,7 +41,7 @@ private:
 
 // A text in a TrueType font file at a size, in a colour and opacity.
 class RichElementText : public RichElement {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<RichElementText> create(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
@@ -66,7 +66,7 @@ private:
 // A node shown in the row; the line sets its colour and opacity from the element. Nothing
 // (logged) for a null node.
 class RichElementCustomNode : public RichElement {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<RichElementCustomNode> create(int tag, const Color3B& color, uint8_t opacity,
@@ -82,7 +82,7 @@ private:
 };
 
 class RichText : public Widget {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<RichText> create();

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Scene : public Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<Scene> create();

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Singletons.h"
 
 namespace engine {
 namespace {
@@ -30,9 +32,39 @@ using Value = std::variant<int64_t, std::string, std::vector<uint8_t>, OtherKind
 // Why opening a database file did not give a usable store.
 enum class OpenFault {
     None,
+    ReadOnly,     // read, every row loaded, but it cannot be written: run on those values in memory
     Corrupt,      // not a database, damaged, or a settings table of the wrong shape: move aside
     Unavailable,  // cannot be opened or written (permissions, locks, I/O): keep it, run in memory
 };
+
+// `path` as the path part of an SQLite "file:" URI: the characters that would end or escape
+// the path ('%', '?', '#') and every byte that is not printable ASCII are percent-encoded.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c <= 0x20 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Why this process cannot write the store at `path`, or empty when it can: the file (when it
+// exists) and its folder (where SQLite makes its log and index files beside it) must both be
+// writable. Asks the system as the process's real user, so permissions, read-only mounts and
+// another owner all count.
+std::string whyNotWritable(const std::string& path) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? "." : parent.string();
+    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return "the file cannot be written";
+    if (::access(dir.c_str(), W_OK) != 0) return "its folder cannot be written";
+    return "";
+}
 
 std::string timestampNow() {
     std::time_t now = std::time(nullptr);
@@ -48,6 +80,11 @@ bool isCorruptionCode(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
+// What runs after every committing flush (setFlushedHook).
+std::function<void()>& flushedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -82,6 +119,12 @@ struct SettingsStore::Impl {
     void open() {
         std::string why;
         OpenFault fault = tryOpen(why);
+        if (fault == OpenFault::ReadOnly) {
+            reportedUnwritable = true;  // flush says nothing more: this line has said it
+            logf("settings store %s is read-only (%s): the stored settings are used, changes will not be kept",
+                 escapeForLog(path).c_str(), why.c_str());
+            return;
+        }
         if (fault == OpenFault::Corrupt) {
             close();
             loaded.clear();
@@ -103,6 +146,9 @@ struct SettingsStore::Impl {
         fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
 
+        if (std::string notWritable = whyNotWritable(path); !notWritable.empty()) {
+            return openReadOnly(notWritable, why);
+        }
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -110,10 +156,9 @@ struct SettingsStore::Impl {
         }
         sqlite3_extended_result_codes(db, 1);
         if (sqlite3_db_readonly(db, "main") == 1) {
-            // Reading still works; writing will not. Keep the values readable for this run.
-            loadRows(why);
-            why = "the file is read-only";
-            return OpenFault::Unavailable;
+            // SQLite could only open it for reading (a read-only file system, say).
+            close();
+            return openReadOnly("the file system refuses writes", why);
         }
         // WAL: a commit is one append to the log, so a kill mid-write leaves the last commit.
         // synchronous=FULL syncs the log at every commit, so a reported flush survives power loss.
@@ -124,8 +169,10 @@ struct SettingsStore::Impl {
             logf("settings store %s: WAL journal not available (journal mode '%s')", path.c_str(), mode.c_str());
         }
         if ((rc = exec("PRAGMA synchronous=FULL", why)) != SQLITE_OK) return faultFor(rc);
+        // The whole check, indexes included: the file is a few kilobytes, and a file cut short
+        // by one byte loses an index page that the quicker check never reads.
         std::string check;
-        if ((rc = exec("PRAGMA quick_check", why, &check)) != SQLITE_OK) return faultFor(rc);
+        if ((rc = exec("PRAGMA integrity_check", why, &check)) != SQLITE_OK) return faultFor(rc);
         if (check != "ok") {
             why = "integrity check: " + check.substr(0, 80);
             return OpenFault::Corrupt;
@@ -139,6 +186,59 @@ struct SettingsStore::Impl {
             return faultFor(rc);
         }
         return OpenFault::None;
+    }
+
+    // Opens the file only to read it, loads every row and closes it again: ReadOnly, with `why`
+    // saying why it cannot be written (`reason`). A store in WAL mode needs its index file
+    // beside it even to be read, and a folder that cannot be written cannot hold a new one: the
+    // file is first opened read-only (which uses the log and index files when they are there)
+    // and, when that fails, as immutable, which reads the main file alone. A damaged file
+    // cannot be moved aside here; it is not used (Unavailable).
+    OpenFault openReadOnly(const std::string& reason, std::string& why) {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            why = "there is none, and " + reason;
+            return OpenFault::Unavailable;
+        }
+        OpenFault fault = OpenFault::Unavailable;
+        for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            close();
+            loaded.clear();
+            const std::string uri = "file:" + uriPath(path) + query;
+            int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK) {
+                why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+                fault = faultFor(rc);
+                continue;
+            }
+            sqlite3_extended_result_codes(db, 1);
+            fault = readAll(why);
+            if (fault != OpenFault::Unavailable) break;  // read, or read and found damaged
+        }
+        close();
+        if (fault == OpenFault::None) {
+            why = reason;
+            return OpenFault::ReadOnly;
+        }
+        loaded.clear();
+        if (fault == OpenFault::Corrupt) why += ", and it cannot be moved aside because " + reason;
+        return OpenFault::Unavailable;
+    }
+
+    // The checks and the load of a store opened read-only: None when every row is loaded.
+    OpenFault readAll(std::string& why) {
+        std::string check;
+        if (int rc = exec("PRAGMA integrity_check", why, &check); rc != SQLITE_OK) return faultFor(rc);
+        if (check != "ok") {
+            why = "integrity check: " + check.substr(0, 80);
+            return OpenFault::Corrupt;
+        }
+        std::string tables;
+        const char* count = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'";
+        if (int rc = exec(count, why, &tables); rc != SQLITE_OK) return faultFor(rc);
+        if (tables == "0") return OpenFault::None;  // nothing stored yet
+        if (OpenFault f = checkShape(why); f != OpenFault::None) return f;
+        return faultFor(loadRows(why));
     }
 
     static OpenFault faultFor(int rc) {
@@ -342,6 +442,7 @@ struct SettingsStore::Impl {
             return false;
         }
         keepPending();
+        if (const auto& hook = flushedHook()) hook();
         return true;
     }
 };
@@ -366,7 +467,10 @@ SettingsStore::~SettingsStore() = default;
 
 SettingsStore& SettingsStore::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<SettingsStore>(getDataDir() + "/settings.sqlite3");
+    if (!slot) {
+        slot = std::make_unique<SettingsStore>(getDataDir() + "/settings.sqlite3");
+        listSingleton(&SettingsStore::destroyInstance);
+    }
     return *slot;
 }
 
@@ -413,5 +517,7 @@ bool SettingsStore::hasKey(const std::string& key) { return impl_->lookup(key) !
 bool SettingsStore::flush() { return impl_->flush(); }
 
 const std::string& SettingsStore::path() const { return impl_->path; }
+
+void SettingsStore::setFlushedHook(std::function<void()> hook) { flushedHook() = std::move(hook); }
 
 }  // namespace engine

@@ -11,9 +11,16 @@
 // to "<file>.corrupt-<date>-<time>", with its -wal/-shm files) and replaced by a fresh store;
 // no getter or setter ever fails visibly. A stored value of another kind than asked for reads
 // as the default. Destroying a store drops what was not flushed. Main thread only.
+//
+// A store this process cannot write (the file or its folder read-only, owned by another user,
+// on a read-only mount) is opened only to be read: every stored value is loaded and used, one
+// log line says that changes will not be kept, and flush() returns false from then on, the
+// values set meanwhile staying readable in memory. Such a file is never changed or moved, even
+// when it is damaged (it is then not used).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +65,10 @@ public:
 
     // Path of the database file.
     const std::string& path() const;
+
+    // Runs after every flush that committed changes, of any store (the browser build copies its
+    // file system to the browser's persistent storage there); empty to remove. Process-wide.
+    static void setFlushedHook(std::function<void()> hook);
 
 private:
     SettingsStore();

@@ -39,7 +39,7 @@ bool Sprite::init() { return Node::init(); }
 bool Sprite::initWithFile(const std::string& fileName) {
     RefPtr<Texture> texture = TextureCache::getInstance().addImage(fileName);
     if (!texture) {
-        logf("Sprite: no picture \"%s\"", fileName.c_str());
+        logf("Sprite: no picture \"%s\"", escapeForLog(fileName).c_str());
         return false;
     }
     return initWithSpriteFrame(SpriteFrame::createWithTexture(texture));
@@ -48,7 +48,7 @@ bool Sprite::initWithFile(const std::string& fileName) {
 bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
     RefPtr<SpriteFrame> frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
     if (!frame) {
-        logf("Sprite: no frame \"%s\"", frameName.c_str());
+        logf("Sprite: no frame \"%s\"", escapeForLog(frameName).c_str());
         return false;
     }
     return initWithSpriteFrame(frame);
@@ -73,7 +73,7 @@ void Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
 void Sprite::setSpriteFrame(const std::string& frameName) {
     RefPtr<SpriteFrame> frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
     if (!frame) {
-        logf("Sprite: frame \"%s\" not found; the sprite keeps its frame", frameName.c_str());
+        logf("Sprite: frame \"%s\" not found; the sprite keeps its frame", escapeForLog(frameName).c_str());
         return;
     }
     setSpriteFrame(frame);
@@ -83,7 +83,7 @@ void Sprite::setTexture(const std::string& fileName) {
     RefPtr<Texture> texture = TextureCache::getInstance().addImage(fileName);
     RefPtr<SpriteFrame> frame = SpriteFrame::createWithTexture(texture);
     if (!frame) {
-        logf("Sprite: picture \"%s\" not loaded; the sprite keeps its frame", fileName.c_str());
+        logf("Sprite: picture \"%s\" not loaded; the sprite keeps its frame", escapeForLog(fileName).c_str());
         return;
     }
     setSpriteFrame(frame);

@@ -18,7 +18,7 @@
 namespace engine {
 
 class Sprite : public Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // An empty sprite.

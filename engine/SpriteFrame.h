@@ -13,7 +13,7 @@
 namespace engine {
 
 class SpriteFrame : public Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The region `rect` of `texture`; its original size is the rectangle's size. Nothing (logged)

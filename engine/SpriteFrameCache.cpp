@@ -6,6 +6,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
+#include "engine/Singletons.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -36,7 +37,10 @@ std::string directoryOf(const std::string& path) {
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new SpriteFrameCache());
+    if (!slot) {
+        slot.reset(new SpriteFrameCache());
+        listSingleton(&SpriteFrameCache::releaseInstance);
+    }
     return *slot;
 }
 
@@ -57,30 +61,32 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
 
     std::optional<PlistDict> root = getValueMapFromFile(plistPath);
     if (!root) {
-        logf("SpriteFrameCache: atlas \"%s\" cannot be read", plistPath.c_str());
+        logf("SpriteFrameCache: atlas \"%s\" cannot be read", escapeForLog(plistPath).c_str());
         return false;
     }
     auto framesIt = root->find("frames");
     auto metaIt = root->find("metadata");
     if (framesIt == root->end() || !framesIt->second.isDict() || metaIt == root->end() || !metaIt->second.isDict()) {
-        logf("SpriteFrameCache: atlas \"%s\" lacks a \"frames\" or \"metadata\" dictionary", plistPath.c_str());
+        logf("SpriteFrameCache: atlas \"%s\" lacks a \"frames\" or \"metadata\" dictionary",
+             escapeForLog(plistPath).c_str());
         return false;
     }
     const PlistValue* textureName = metaIt->second.find("textureFileName");
     if (!textureName || !textureName->asString() || textureName->asString()->empty()) {
-        logf("SpriteFrameCache: atlas \"%s\" names no picture", plistPath.c_str());
+        logf("SpriteFrameCache: atlas \"%s\" names no picture", escapeForLog(plistPath).c_str());
         return false;
     }
     const std::string picture = directoryOf(plistPath) + *textureName->asString();
     RefPtr<Texture> texture = TextureCache::getInstance().addImage(picture);
     if (!texture) {
-        logf("SpriteFrameCache: atlas \"%s\": picture \"%s\" cannot be loaded", plistPath.c_str(), picture.c_str());
+        logf("SpriteFrameCache: atlas \"%s\": picture \"%s\" cannot be loaded", escapeForLog(plistPath).c_str(),
+             escapeForLog(picture).c_str());
         return false;
     }
     std::optional<int> metaW = intMember(metaIt->second, "width");
     std::optional<int> metaH = intMember(metaIt->second, "height");
     if ((metaW && *metaW != texture->getPixelsWide()) || (metaH && *metaH != texture->getPixelsHigh())) {
-        logf("SpriteFrameCache: atlas \"%s\" says %dx%d but its picture is %dx%d", plistPath.c_str(),
+        logf("SpriteFrameCache: atlas \"%s\" says %dx%d but its picture is %dx%d", escapeForLog(plistPath).c_str(),
              metaW.value_or(-1), metaH.value_or(-1), texture->getPixelsWide(), texture->getPixelsHigh());
     }
 
@@ -90,19 +96,20 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         std::optional<int> w = intMember(entry, "width"), h = intMember(entry, "height");
         if (!entry.isDict() || !x || !y || !w || !h) {
             logf("SpriteFrameCache: atlas \"%s\": frame \"%s\" has no integer x, y, width and height",
-                 plistPath.c_str(), name.c_str());
+                 escapeForLog(plistPath).c_str(), escapeForLog(name).c_str());
             continue;
         }
         RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, Rect(static_cast<float>(*x), static_cast<float>(*y),
                                                                       static_cast<float>(*w), static_cast<float>(*h)));
         if (!frame) {
-            logf("SpriteFrameCache: atlas \"%s\": frame \"%s\" left out", plistPath.c_str(), name.c_str());
+            logf("SpriteFrameCache: atlas \"%s\": frame \"%s\" left out", escapeForLog(plistPath).c_str(),
+                 escapeForLog(name).c_str());
             continue;
         }
         loaded.emplace_back(name, std::move(frame));
     }
     if (loaded.empty()) {
-        logf("SpriteFrameCache: atlas \"%s\" holds no usable frame", plistPath.c_str());
+        logf("SpriteFrameCache: atlas \"%s\" holds no usable frame", escapeForLog(plistPath).c_str());
         return false;
     }
     std::set<std::string>& owned = atlases_[key];
@@ -148,7 +155,7 @@ void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const st
 RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
     if (it == frames_.end()) {
-        logf("SpriteFrameCache: frame \"%s\" not found", name.c_str());
+        logf("SpriteFrameCache: frame \"%s\" not found", escapeForLog(name).c_str());
         return nullptr;
     }
     return it->second.frame;

@@ -3,39 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <array>
-#include <cstdio>
 #include <optional>
-#include <utility>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/PictureVersion.h"
 
 namespace engine {
-
-namespace {
-
-// The width and height a PNG file's header gives, or nothing when the file is not a PNG.
-std::optional<std::pair<int, int>> pngSize(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::array<unsigned char, 24> head{};
-    const std::size_t got = std::fread(head.data(), 1, head.size(), file);
-    std::fclose(file);
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got != head.size() || SDL_memcmp(head.data(), kSignature, 8) != 0 || SDL_memcmp(&head[12], "IHDR", 4) != 0) {
-        return std::nullopt;
-    }
-    auto be32 = [&](int at) {
-        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
-               uint32_t{head[at + 3]};
-    };
-    const uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return std::nullopt;
-    return std::make_pair(static_cast<int>(w), static_cast<int>(h));
-}
-
-}  // namespace
 
 Texture::~Texture() {
     backendData.reset();
@@ -46,17 +20,6 @@ SDL_Surface* Texture::convert(SDL_Surface* surface) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
     // A plain format conversion copies the pixels as they are (no blending), keeping straight alpha.
     return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-}
-
-SDL_Surface* Texture::asRgba(SDL_Surface* decoded) {
-    if (!decoded) return nullptr;
-    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32 && decoded->w > 0 && decoded->h > 0 &&
-        !SDL_MUSTLOCK(decoded)) {
-        return decoded;  // already what is kept: no second copy
-    }
-    SDL_Surface* converted = convert(decoded);
-    SDL_FreeSurface(decoded);
-    return converted;
 }
 
 bool Texture::allOpaque(const SDL_Surface* surface) {
@@ -80,75 +43,137 @@ void Texture::adopt(SDL_Surface* converted) {
     PictureVersion::bump();
 }
 
-bool Texture::decode() const {
-    if (surface_) return true;
-    if (decodeFailed_ || path_.empty()) return false;
-    SDL_Surface* decoded = IMG_Load(path_.c_str());
+SDL_Surface* Texture::decodeSurface(SDL_RWops* source, int maxSide, std::string& why) {
+    const std::optional<PictureHeader> header = readPictureHeader(source, &why);
+    if (!header) return nullptr;
+    if (std::string tooLarge = pictureSizeProblem(*header, maxSide); !tooLarge.empty()) {
+        why = tooLarge;
+        return nullptr;
+    }
+    // Decoded as the format its header was read as, so no other reader of SDL_image sees it.
+    SDL_Surface* decoded = IMG_LoadTyped_RW(source, 0, pictureTypeName(header->format));
     if (!decoded) {
-        decodeFailed_ = true;
-        logf("Texture: cannot load picture \"%s\": %s", path_.c_str(), IMG_GetError());
-        return false;
+        why = escapeForLog(IMG_GetError());
+        return nullptr;
     }
-    SDL_Surface* converted = asRgba(decoded);
-    if (!converted || converted->w != width_ || converted->h != height_) {
-        decodeFailed_ = true;
-        logf("Texture: picture \"%s\" does not decode to its %dx%d header", path_.c_str(), width_, height_);
-        if (converted) SDL_FreeSurface(converted);
-        return false;
+    if (decoded->w != header->width || decoded->h != header->height) {
+        why = "decoded as " + std::to_string(decoded->w) + " x " + std::to_string(decoded->h) +
+              " but its header says " + std::to_string(header->width) + " x " + std::to_string(header->height);
+        SDL_FreeSurface(decoded);
+        return nullptr;
     }
-    surface_ = converted;
-    opaque_ = allOpaque(converted);
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(decoded)) return decoded;  // no copy
+    SDL_Surface* converted = convert(decoded);
+    SDL_FreeSurface(decoded);
+    if (!converted) why = std::string("cannot convert: ") + SDL_GetError();
+    return converted;
+}
+
+bool Texture::decodeFile(std::string& problem) const {
+    SDL_Surface* decoded = nullptr;
+    if (SDL_RWops* source = SDL_RWFromFile(path_.c_str(), "rb")) {
+        decoded = decodeSurface(source, maxSide_, problem);
+        SDL_RWclose(source);
+    } else {
+        problem = "the file cannot be opened";
+    }
+    if (decoded && (decoded->w != width_ || decoded->h != height_)) {
+        problem = "it changed since it was measured";
+        SDL_FreeSurface(decoded);
+        decoded = nullptr;
+    }
+    if (!decoded) return false;
+    surface_ = decoded;
+    opaque_ = allOpaque(decoded);
     return true;
 }
 
-RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
+bool Texture::ensurePixels() const {
+    if (surface_) return true;
+    if (decodeFailed_ || !fromFile_) return false;
+    std::string problem;
+    if (decodeFile(problem)) return true;
+    decodeFailed_ = true;
+    logf("Texture: picture \"%s\" not decoded: %s", escapeForLog(path_).c_str(), problem.c_str());
+    return false;
+}
+
+RefPtr<Texture> Texture::measureFile(const std::string& fullPath, int maxSide, std::string& problem) {
+    std::optional<PictureHeader> header;
     if (fullPath.empty()) {
-        logLine("Texture: no picture file named");
-        return nullptr;
+        problem = "no picture file named";
+    } else if (SDL_RWops* source = SDL_RWFromFile(fullPath.c_str(), "rb")) {
+        header = readPictureHeader(source, &problem);
+        SDL_RWclose(source);
+        if (header) {
+            if (std::string tooLarge = pictureSizeProblem(*header, maxSide); !tooLarge.empty()) {
+                problem = tooLarge;
+                header.reset();
+            }
+        }
+    } else {
+        problem = "the file cannot be opened";
     }
-    if (auto size = pngSize(fullPath)) {
-        auto texture = makeRef<Texture>();
-        texture->width_ = size->first;
-        texture->height_ = size->second;
-        texture->version_ = 1;
-        texture->path_ = fullPath;
-        texture->fromFile_ = true;
-        return texture;
-    }
-    SDL_Surface* decoded = IMG_Load(fullPath.c_str());
-    if (!decoded) {
-        logf("Texture: cannot load picture \"%s\": %s", fullPath.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* converted = asRgba(decoded);
-    if (!converted) {
-        logf("Texture: cannot convert picture \"%s\": %s", fullPath.c_str(), SDL_GetError());
-        return nullptr;
-    }
+    if (!header) return nullptr;
     auto texture = makeRef<Texture>();
-    texture->adopt(converted);
+    texture->width_ = header->width;
+    texture->height_ = header->height;
+    texture->version_ = 1;
     texture->path_ = fullPath;
+    texture->maxSide_ = maxSide;
+    texture->fromFile_ = true;
     return texture;
 }
 
-RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length, const std::string& name) {
+RefPtr<Texture> Texture::createFromFile(const std::string& fullPath, int maxSide, std::string* why) {
+    std::string problem;
+    RefPtr<Texture> texture = measureFile(fullPath, maxSide, problem);
+    if (texture && !texture->decodeFile(problem)) texture.reset();
+    if (!texture) {
+        if (why) {
+            *why = problem;
+        } else {
+            logf("Texture: picture \"%s\" not loaded: %s", escapeForLog(fullPath).c_str(), problem.c_str());
+        }
+    }
+    return texture;
+}
+
+RefPtr<Texture> Texture::createDeferred(const std::string& fullPath, int maxSide, std::string* why) {
+    std::string problem;
+    RefPtr<Texture> texture = measureFile(fullPath, maxSide, problem);
+    if (!texture) {
+        if (why) {
+            *why = problem;
+        } else {
+            logf("Texture: picture \"%s\" not loaded: %s", escapeForLog(fullPath).c_str(), problem.c_str());
+        }
+    }
+    return texture;
+}
+
+RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length, const std::string& name, int maxSide,
+                                          std::string* why) {
+    std::string problem;
+    SDL_Surface* decoded = nullptr;
     if (!bytes || length == 0 || length > static_cast<std::size_t>(INT32_MAX)) {
-        logf("Texture: no picture data for \"%s\"", name.c_str());
-        return nullptr;
+        problem = "no picture data";
+    } else if (SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(length))) {
+        decoded = decodeSurface(source, maxSide, problem);
+        SDL_RWclose(source);
+    } else {
+        problem = SDL_GetError();
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(length));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!decoded) {
-        logf("Texture: cannot decode picture \"%s\": %s", name.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* converted = asRgba(decoded);
-    if (!converted) {
-        logf("Texture: cannot convert picture \"%s\": %s", name.c_str(), SDL_GetError());
+        if (why) {
+            *why = problem;
+        } else {
+            logf("Texture: picture \"%s\" not decoded: %s", escapeForLog(name).c_str(), problem.c_str());
+        }
         return nullptr;
     }
     auto texture = makeRef<Texture>();
-    texture->adopt(converted);
+    texture->adopt(decoded);
     return texture;
 }
 
@@ -197,7 +222,7 @@ bool Texture::replaceWithSurface(SDL_Surface* surface) {
     return true;
 }
 
-SDL_Surface* Texture::getSurface() const { return decode() ? surface_ : nullptr; }
+SDL_Surface* Texture::getSurface() const { return ensurePixels() ? surface_ : nullptr; }
 
 const uint8_t* Texture::getPixels() const {
     SDL_Surface* s = getSurface();
@@ -209,7 +234,7 @@ int Texture::getPitch() const {
     return s ? s->pitch : 0;
 }
 
-bool Texture::isOpaque() const { return decode() && opaque_; }
+bool Texture::isOpaque() const { return ensurePixels() && opaque_; }
 
 void Texture::releasePixels() const {
     if (!fromFile_ || !surface_) return;

@@ -4,13 +4,18 @@
 // straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Pictures are
 // decoded with SDL2_image, which needs no window, so sizes are real in headless runs too.
 //
-// A PNG file is not decoded when the texture is made: its size comes from the file's header, and
-// the pixels are decoded the first time something asks for them (a renderer uploading the
-// picture, a test reading a pixel). A run that never draws (headless, a simulation) never
-// decodes its pictures. A texture that came from a file can also let go of its decoded pixels
-// (releasePixels) once a renderer holds its own copy; asking for them again decodes the file
-// again. Other files, and textures made from memory, surfaces or pixels, hold their pixels from
-// the start and always keep them.
+// Every picture file or block the engine decodes goes through createFromFile or createFromMemory,
+// which share one decoding step: the picture's header is read first (PictureHeader.h), and a
+// picture that is not a PNG, JPEG or BMP, whose header is damaged, or that declares more than
+// `maxSide` pixels on a side is refused before a single pixel is decoded.
+//
+// A picture file made with createDeferred is not decoded when the texture is made: its size comes
+// from the header, and the pixels are decoded the first time something asks for them (a renderer
+// uploading the picture, a test reading a pixel), so a run that never draws (headless, a
+// simulation) never decodes the game's pictures. A texture that came from a file can also let go
+// of its decoded pixels (releasePixels) once a renderer holds its own copy; asking for them again
+// decodes the file again. A file whose pixels turn out not to decode then is logged once and shows
+// nothing. Textures made from memory, surfaces or pixels keep their pixels.
 //
 // A renderer attaches its own GPU copy through `backendData` (the engine never looks inside it)
 // and compares `getVersion()` with the version it uploaded: the version goes up whenever the
@@ -26,22 +31,33 @@
 #include <memory>
 #include <string>
 
+#include "engine/PictureHeader.h"
 #include "engine/Ref.h"
 
 struct SDL_Surface;
+struct SDL_RWops;
 
 namespace engine {
 
 class Texture : public Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
-    // The picture file at `fullPath` (PNG, BMP, JPEG, ... as SDL2_image reads them): a PNG by its
-    // header, decoded on first use; any other kind decoded now. Nothing (and one log line) when the
-    // file is missing or cannot be read as a picture.
-    static RefPtr<Texture> createFromFile(const std::string& fullPath);
-    // Decodes a picture held in memory; `name` is only used in the log line of a failure.
-    static RefPtr<Texture> createFromMemory(const void* bytes, std::size_t length, const std::string& name);
+    // Decodes the PNG, JPEG or BMP picture file at `fullPath` when neither side is over
+    // `maxSide` pixels. Nothing when the file is missing, is refused or cannot be decoded: the
+    // reason goes into `why` when it is given, else into one log line. (Its pixels may still be
+    // let go of and decoded again later.)
+    static RefPtr<Texture> createFromFile(const std::string& fullPath, int maxSide = kMaxPictureSide,
+                                          std::string* why = nullptr);
+    // The same file measured by its header now and decoded on first use (the game's own
+    // pictures, through the texture cache). Nothing when the file is missing or its header is
+    // refused; a body that does not decode is found out, and logged once, when it is first used.
+    static RefPtr<Texture> createDeferred(const std::string& fullPath, int maxSide = kMaxPictureSide,
+                                          std::string* why = nullptr);
+    // The same for a picture held in memory, decoded now; `name` only names it in the log line of
+    // a failure.
+    static RefPtr<Texture> createFromMemory(const void* bytes, std::size_t length, const std::string& name,
+                                            int maxSide = kMaxPictureSide, std::string* why = nullptr);
     // Copies `surface` (any SDL pixel format) into a new texture; the caller keeps the surface.
     // Nothing (logged) for a null or empty surface.
     static RefPtr<Texture> createFromSurface(SDL_Surface* surface);
@@ -92,14 +108,20 @@ protected:
     ~Texture() override;
 
 private:
+    // The one decoding step: measures the picture `source` holds, refuses it over `maxSide`,
+    // decodes it (as the format its header was read as) and makes it RGBA32. Null, with the
+    // reason in `why`, when any step fails.
+    static SDL_Surface* decodeSurface(SDL_RWops* source, int maxSide, std::string& why);
+    // The file measured by its header, pixels not decoded; null with the reason in `problem`.
+    static RefPtr<Texture> measureFile(const std::string& fullPath, int maxSide, std::string& problem);
+    // Decodes the file into surface_; false with the reason in `problem`.
+    bool decodeFile(std::string& problem) const;
+    // Decodes the file into surface_ when it is not there; false (logged once) when that fails.
+    bool ensurePixels() const;
     // Takes over `converted`, an RGBA32 surface owned by nobody else.
     void adopt(SDL_Surface* converted);
-    // Decodes the file into surface_; false (logged once) when that fails.
-    bool decode() const;
     // An RGBA32 copy of `surface`, or null.
     static SDL_Surface* convert(SDL_Surface* surface);
-    // `decoded` as RGBA32: itself when it already is one, else a converted copy (and `decoded` freed).
-    static SDL_Surface* asRgba(SDL_Surface* decoded);
     // Whether every pixel of the RGBA32 `surface` has alpha 255.
     static bool allOpaque(const SDL_Surface* surface);
 
@@ -108,7 +130,8 @@ private:
     int height_ = 0;
     uint64_t version_ = 0;
     std::string path_;
-    bool fromFile_ = false;  // the pixels are the file's: they can be decoded again
+    int maxSide_ = kMaxPictureSide;  // the limit the file was measured against
+    bool fromFile_ = false;          // the pixels are the file's: they can be decoded again
     mutable bool decodeFailed_ = false;
     mutable bool opaque_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Singletons.h"
 
 namespace engine {
 
@@ -16,7 +17,10 @@ std::unique_ptr<TextureCache>& instanceSlot() {
 
 TextureCache& TextureCache::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new TextureCache());
+    if (!slot) {
+        slot.reset(new TextureCache());
+        listSingleton(&TextureCache::releaseInstance);
+    }
     return *slot;
 }
 
@@ -37,10 +41,10 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(full.empty() ? name : full);
     if (it != textures_.end()) return it->second;
     if (full.empty()) {
-        logf("TextureCache: picture \"%s\" not found", name.c_str());
+        logf("TextureCache: picture \"%s\" not found", escapeForLog(name).c_str());
         return nullptr;
     }
-    RefPtr<Texture> texture = Texture::createFromFile(full);
+    RefPtr<Texture> texture = Texture::createDeferred(full);  // decoded when first drawn
     if (!texture) return nullptr;
     textures_[full] = texture;
     return texture;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Widget : public Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<Widget> create();

@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             case ScriptCommand::Kind::Release:
                 FUZZ_CHECK(c.x >= 0 && c.x <= engine::Director::kDesignWidth, "x on the design screen");
                 FUZZ_CHECK(c.y >= 0 && c.y <= engine::Director::kDesignHeight, "y on the design screen");
+                FUZZ_CHECK(c.finger >= 0 && c.finger <= 9, "finger numbered 0 to 9");
                 break;
             case ScriptCommand::Kind::Shot:
                 FUZZ_CHECK(c.path.size() > 4 && c.path.compare(c.path.size() - 4, 4, ".png") == 0,
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 break;
             case ScriptCommand::Kind::Quit: FUZZ_CHECK(i + 1 == result.commands.size(), "nothing after quit"); break;
             case ScriptCommand::Kind::KeyBack:
-            case ScriptCommand::Kind::Sync: break;
+            case ScriptCommand::Kind::Sync:
+            case ScriptCommand::Kind::Close: break;
         }
     }
     return 0;

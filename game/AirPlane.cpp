@@ -54,8 +54,10 @@ bool AirPlane::init() {
         if (!selectable_) return false;
         return touchRect_.containsPoint(convertTouchToNodeSpace(touch));
     };
+    // A finger lifted after the turn's choice was made (another finger chose first) selects
+    // nothing: the aeroplane is no longer tappable.
     listener->onTouchEnded = [this](engine::Touch*, engine::Event*) {
-        if (selectCallback_) selectCallback_(this);
+        if (selectable_ && selectCallback_) selectCallback_(this);
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;

@@ -18,7 +18,7 @@
 #include "engine/Sprite.h"
 
 class AirPlane : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Called with the aeroplane when a person taps it.
@@ -77,7 +77,7 @@ private:
 // The short explosion left where a hit aeroplane stood: five frames at 0.1 s, then it removes
 // itself. Lives in the running scene (z-order 128), not on the board.
 class AirPlaneBomb : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Seconds the explosion lasts.

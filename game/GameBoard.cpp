@@ -2,12 +2,15 @@
 // and the snapshot. The moves and encounters are in GameBoardMoves.cpp.
 #include "game/GameBoard.h"
 
+#include <algorithm>
+
 #include "data/GameData.h"
 #include "data/QBTextManager.h"
 #include "data/SoundEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Singletons.h"
 #include "game/BoardGeometry.h"
 #include "game/GameColorName.h"
 #include "game/GameSprites.h"
@@ -35,6 +38,7 @@ GameBoard* GameBoard::getInstance() {
         // Kept before initialisation, so that anything the set-up reaches finds this board; a
         // board whose initialisation failed is kept as well.
         instance = engine::makeRef<GameBoard>();
+        engine::listSingleton(&GameBoard::releaseInstance);
         if (!instance->init()) engine::logLine("GameBoard: initialisation failed");
     }
     return instance.get();
@@ -76,13 +80,14 @@ bool GameBoard::init() {
     dice_->setPosition(0, -0.6f * h);
     addChild(dice_);
     dice_->setDiceOverCallback([this](engine::Node* sender) { diceOverHandler(sender); });
+    dice_->setTapCallback([this] { dieTapped(); });
 
     initMapData();
     initPlayersData();
     initPlaneData();
     initConfigData();
 
-    startGameMainLoop();
+    schedule([this](float dt) { gameLoop(dt); }, kLoopInterval, kGameLoopKey);
     return true;
 }
 
@@ -98,7 +103,7 @@ void GameBoard::initPlayersData() {
     for (int seat = 0; seat < kColorCount; ++seat) {
         const PlayerType type = data->getPlayerTypeOnBoard(seat);
         if (type != PLAYER_TYPE_HUMAN && type != PLAYER_TYPE_COMPUTER) continue;
-        auto player = Player::create(seat, type == PLAYER_TYPE_COMPUTER);
+        auto player = Player::create(seat, type == PLAYER_TYPE_COMPUTER, *this);
         if (!player) {
             engine::logf("GameBoard: the player of seat %d could not be made; the seat stays empty", seat);
             continue;
@@ -185,28 +190,53 @@ void GameBoard::setPlayersPaused(bool paused) {
 
 // ---- The turn ---------------------------------------------------------------------------------
 
-void GameBoard::startGameMainLoop() {
-    schedule([this](float dt) { gameLoop(dt); }, kLoopInterval, kGameLoopKey);
-}
-
-void GameBoard::gameLoop(float) {
-    if (gameState_ != GAME_STATE_PLAYING) return;
-    controlPlayerState();
-}
-
-void GameBoard::controlPlayerState() {
+void GameBoard::setPhase(turn::Phase phase) {
+    phase_ = phase;
     Player* player = getCurrentPlayer();
     if (!player) return;
-    switch (player->getPlayerState()) {
-        case PLAYER_STATE_WAITING: letPlayerDoGame(); break;
-        case PLAYER_STATE_PLAYING: break;
-        default:
+    switch (phase) {
+        case turn::Phase::BetweenTurns: player->setPlayerState(PLAYER_STATE_WAITING); break;
+        case turn::Phase::AwaitingRoll:
+        case turn::Phase::Rolling:
+        case turn::Phase::Choosing:
+        case turn::Phase::Moving: player->setPlayerState(PLAYER_STATE_PLAYING); break;
+        case turn::Phase::TurnDone: player->setPlayerState(PLAYER_STATE_DONE); break;
+        case turn::Phase::GameOver: break;  // the players keep their states
+    }
+}
+
+bool GameBoard::accepts(turn::Input input) const {
+    if (turn::allows(phase_, paused_, input)) return true;
+    ignored(input, paused_ ? "paused" : turn::nameOf(phase_));
+    return false;
+}
+
+void GameBoard::ignored(turn::Input input, const char* why) const {
+    engine::logf("debug: turn: %s ignored (%s)", turn::nameOf(input), why);
+}
+
+bool GameBoard::isCurrent(const Player& player) const { return getCurrentPlayer() == &player; }
+
+void GameBoard::gameLoop(float) {
+    Player* player = getCurrentPlayer();
+    if (!player) return;
+    switch (phase_) {
+        case turn::Phase::BetweenTurns:
+            // A resumed game whose last move brought the current side home is over.
+            if (player->isAllPlaneReachTarget()) {
+                changeGameState(GAME_STATE_OVER);
+            } else {
+                letPlayerDoGame();
+            }
+            break;
+        case turn::Phase::TurnDone:
             if (isCanContinueShakeDice()) {
                 letPlayerDoGame();
             } else {
                 moveToNextPlayer();
             }
             break;
+        default: break;
     }
 }
 
@@ -215,19 +245,45 @@ void GameBoard::letPlayerDoGame() {
     if (!player) return;
     if (!player->getIsAI()) dice_->setCanClick(true);
     dice_->setUserColor(player->getPlayerColor());
+    setPhase(turn::Phase::AwaitingRoll);
     player->noticePlayerDoGame();
     currentPlaneSprite_->setSpriteFrame(
         gamesprites::planeFrameName(player->getPlayerColor(), GameData::getInstance()->getPlaneStyle()));
     if (observer_) observer_->onTurnBegan(*this, *player);
 }
 
+bool GameBoard::dieTapped() {
+    if (!accepts(turn::Input::DieTap)) return false;
+    Player* player = getCurrentPlayer();
+    if (!player || player->getIsAI()) {
+        ignored(turn::Input::DieTap, "the computer's turn");
+        return false;
+    }
+    shakeDice();
+    return true;
+}
+
+void GameBoard::computerRollDue(Player& player) {
+    if (!accepts(turn::Input::ComputerRoll)) return;
+    if (!isCurrent(player) || !player.getIsAI()) {
+        ignored(turn::Input::ComputerRoll, "not the current computer seat");
+        return;
+    }
+    shakeDice();
+}
+
 void GameBoard::diceOverHandler(engine::Node*) {
+    if (phase_ != turn::Phase::Rolling) {
+        engine::logf("debug: turn: the die's report ignored (%s)", turn::nameOf(phase_));
+        return;
+    }
     dice_->setCanClick(false);
     if (dice_->getDiceNumber() == 6) {
         QBPlatformHandler::showToast(QBTextManager::getInstance()->getStringByName("dice_once_more"));
     }
     Player* player = getCurrentPlayer();
     if (!player) return;
+    setPhase(turn::Phase::Choosing);
     if (isCanLaunchPlane()) {
         player->noticePlayerLaunchOrMovePlane();
     } else {
@@ -235,7 +291,36 @@ void GameBoard::diceOverHandler(engine::Node*) {
     }
 }
 
-void GameBoard::shakeDice() { dice_->randomADiceNumber(); }
+void GameBoard::planeTapped(Player& player, AirPlane& plane) {
+    if (!accepts(turn::Input::PlaneTap)) return;
+    if (!isCurrent(player) || player.getIsAI() || !plane.isSelectEnable()) {
+        ignored(turn::Input::PlaneTap, "not a tappable aeroplane of the person choosing");
+        return;
+    }
+    player.setPlanesSelectState(false);
+    moveAirPlaneOfPlayer(&player, &plane);
+}
+
+void GameBoard::computerChose(Player& player, AirPlane& plane) {
+    if (phase_ != turn::Phase::Choosing || !isCurrent(player)) {
+        engine::logf("debug: turn: the computer's choice ignored (%s)", turn::nameOf(phase_));
+        return;
+    }
+    moveAirPlaneOfPlayer(&player, &plane);
+}
+
+void GameBoard::turnEndsWithoutMove(Player& player) {
+    if (!isCurrent(player) || phase_ == turn::Phase::GameOver) {
+        engine::logf("debug: turn: the end of a turn without a move ignored (%s)", turn::nameOf(phase_));
+        return;
+    }
+    setPhase(turn::Phase::TurnDone);
+}
+
+void GameBoard::shakeDice() {
+    setPhase(turn::Phase::Rolling);
+    dice_->randomADiceNumber();
+}
 
 int GameBoard::getCurrentDiceNumber() const { return dice_ ? dice_->getDiceNumber() : 0; }
 
@@ -254,10 +339,11 @@ void GameBoard::moveToNextPlayer() {
     Player* previous = players_[currentPlayerIndex_].get();
     currentPlayerIndex_ = (currentPlayerIndex_ + 1) % static_cast<int>(players_.size());
     previous->setPlayerState(PLAYER_STATE_WAITING);
+    setPhase(turn::Phase::BetweenTurns);
 }
 
 void GameBoard::currentPlayerPlayDone() {
-    if (Player* player = getCurrentPlayer()) player->setPlayerState(PLAYER_STATE_DONE);
+    if (getCurrentPlayer()) setPhase(turn::Phase::TurnDone);
 }
 
 bool GameBoard::isGameOver() const {
@@ -266,8 +352,15 @@ bool GameBoard::isGameOver() const {
 }
 
 void GameBoard::changeGameState(GameState state) {
-    gameState_ = state;
-    if (state == GAME_STATE_OVER) gameOverHandler();
+    switch (state) {
+        case GAME_STATE_OVER:
+            moving_.reset();
+            setPhase(turn::Phase::GameOver);
+            gameOverHandler();
+            break;
+        case GAME_STATE_PLAYING: setPhase(turn::Phase::BetweenTurns); break;
+        default: engine::logf("GameBoard: game state %d cannot be asked for; ignored", static_cast<int>(state)); break;
+    }
 }
 
 void GameBoard::gameOverHandler() {
@@ -285,23 +378,56 @@ void GameBoard::gameOverHandler() {
     if (observer_) observer_->onGameOver(*this, winner);
 }
 
-GameState GameBoard::getGameState() const { return gameState_; }
-
-void GameBoard::setGameState(GameState state) { gameState_ = state; }
+GameState GameBoard::getGameState() const {
+    if (resetting_) return GAME_STATE_RESET;
+    return phase_ == turn::Phase::GameOver ? GAME_STATE_OVER : GAME_STATE_PLAYING;
+}
 
 Player* GameBoard::getCurrentPlayer() const {
     if (currentPlayerIndex_ < 0 || currentPlayerIndex_ >= static_cast<int>(players_.size())) return nullptr;
     return players_[currentPlayerIndex_].get();
 }
 
+bool GameBoard::pauseTurn(turn::Input input) {
+    if (!accepts(input)) return false;
+    paused_ = true;
+    if (isRunning()) onExit();
+    return true;
+}
+
+bool GameBoard::resumeTurn() {
+    if (!accepts(turn::Input::Resume)) return false;
+    paused_ = false;
+    if (!isRunning() && getParent() && getParent()->isRunning()) onEnter();
+    return true;
+}
+
+std::optional<std::vector<PlayerGameState>> GameBoard::snapshotForHome() const {
+    if (!accepts(turn::Input::Home)) return std::nullopt;
+    return getSnapShot();
+}
+
+std::optional<std::vector<PlayerGameState>> GameBoard::snapshotForQuit() const {
+    if (!accepts(turn::Input::Quit)) return std::nullopt;
+    return getSnapShot();
+}
+
+std::vector<int> GameBoard::blockedSquaresFor(const Player& player) const {
+    return getOtherOverlayPlanePositions(&player);
+}
+
+bool GameBoard::sharesSquareWithRival(const AirPlane& plane) const { return willHitOtherPlanes(&plane); }
+
 // ---- Restart and saving -----------------------------------------------------------------------
 
 void GameBoard::restartGame() {
-    gameState_ = GAME_STATE_RESET;
+    resetting_ = true;
+    moving_.reset();
     clearGameBoard();
     initPlayersData();
     initPlaneData();
-    gameState_ = GAME_STATE_PLAYING;
+    resetting_ = false;
+    setPhase(turn::Phase::BetweenTurns);
 }
 
 void GameBoard::clearGameBoard() {
@@ -313,19 +439,46 @@ void GameBoard::clearGameBoard() {
 }
 
 std::vector<PlayerGameState> GameBoard::getSnapShot() const {
+    // A move in progress is written as it will end, as planeFlyEndHandler settles it (the route
+    // index already holds the end): arrived at the terminal, or every rival on the landing square
+    // sent home.
+    const bool moving = phase_ == turn::Phase::Moving && moving_;
+    const bool arrives = moving && isPlaneReachTarget(moving_.get());
+    std::vector<engine::RefPtr<AirPlane>> captured;
+    if (moving && !arrives) captured = getOtherPlanesAtSamePos(moving_.get());
+
     std::vector<PlayerGameState> records(kColorCount);
-    for (std::size_t i = 0; i < players_.size(); ++i) {
-        const Player* player = players_[i].get();
+    for (const auto& player : players_) {
         const int color = player->getPlayerColor();
         if (color < 0 || color >= kColorCount) continue;
         PlayerGameState& record = records[color];
         record.playerType = player->getIsAI() ? PLAYER_TYPE_COMPUTER : PLAYER_TYPE_HUMAN;
-        record.current = static_cast<int>(i) == currentPlayerIndex_;
         const auto& planes = player->getPlanes();
         for (std::size_t j = 0; j < planes.size() && j < static_cast<std::size_t>(kPlanesPerPlayer); ++j) {
-            record.planes[j].routeIndex = planes[j]->getRouteIndex();
-            record.planes[j].arrived = planes[j]->getReachTarget();
+            PlaneState& state = record.planes[j];
+            state.routeIndex = planes[j]->getRouteIndex();
+            state.arrived = planes[j]->getReachTarget();
+            if (arrives && planes[j] == moving_) {
+                state.arrived = true;
+                state.routeIndex = kRouteOff;
+            } else if (std::find(captured.begin(), captured.end(), planes[j]) != captured.end()) {
+                state.routeIndex = kRouteOff;
+            }
         }
+    }
+
+    // Once the move is settled (or will be), the next turn is the same player's after a six or
+    // when the move won the game (the resumed board then ends it), else the next player's.
+    int current = currentPlayerIndex_;
+    const Player* mover = getCurrentPlayer();
+    if (mover && (moving || phase_ == turn::Phase::TurnDone)) {
+        bool moverHome = true;
+        for (const PlaneState& state : records[mover->getPlayerColor()].planes) moverHome = moverHome && state.arrived;
+        if (!moverHome && !isCanContinueShakeDice()) current = (current + 1) % static_cast<int>(players_.size());
+    }
+    if (current >= 0 && current < static_cast<int>(players_.size())) {
+        const int color = players_[current]->getPlayerColor();
+        if (color >= 0 && color < kColorCount) records[color].current = true;
     }
     return records;
 }

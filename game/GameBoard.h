@@ -9,6 +9,14 @@
 // a side has brought all four aeroplanes home; rebuilds itself for a restart; and produces the
 // snapshot that the pause screen stores.
 //
+// The turn is one explicit phase (turn::Phase, game/TurnPhase.h), changed only by setPhase.
+// Every input from outside comes through one entry point (dieTapped, planeTapped,
+// computerRollDue, pauseTurn, resumeTurn, snapshotForHome, snapshotForQuit), which acts only when the
+// phase allows it and otherwise writes one "debug: turn:" line and does nothing. So a turn
+// moves exactly one aeroplane however many fingers touch the board, and a saved game is always
+// a settled position: the snapshot taken while an aeroplane moves is the position its move ends
+// in (arrival, captures, and whose turn comes next).
+//
 // The game-over dialog belongs to the screens above this layer: they install a factory with
 // setGameOverLayerFactory at start-up; until then the board only logs the winner.
 //
@@ -21,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "data/GameTypes.h"
@@ -31,6 +40,7 @@
 #include "game/MapData.h"
 #include "game/Player.h"
 #include "game/RandomDice.h"
+#include "game/TurnPhase.h"
 
 class GameBoard;
 
@@ -64,8 +74,8 @@ public:
     }
 };
 
-class GameBoard : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+class GameBoard : public engine::Node, public TurnReferee {
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Builds the game-over layer for the winning colour; the board adds it to the running scene.
@@ -102,17 +112,15 @@ public:
     void initConfigData();
 
     // ---- The turn -----------------------------------------------------------------------
-    // Schedules gameLoop every 0.1 s (creation does it too).
-    void startGameMainLoop();
-    // The scheduled tick; the argument is not used.
+    // The scheduled tick; the argument is not used. Between turns it gives the current player
+    // the die (or ends a resumed game that is already won); after a settled move it passes the
+    // turn on, or gives the same player another roll after a six.
     void gameLoop(float dt);
-    // The tick's decision without its test of the game state.
-    void controlPlayerState();
     // Starts the current player's turn.
     void letPlayerDoGame();
-    // The die's report, 0.8 s after its result is shown.
+    // The die's report, 0.8 s after its result is shown (ignored unless the die is rolling).
     void diceOverHandler(engine::Node* sender);
-    // Rolls the die (the computer players' delayed roll).
+    // Rolls the die now, whatever the phase (the entry points below check it first).
     void shakeDice();
     int getCurrentDiceNumber() const;
     // The die's value is one of the launch faces.
@@ -121,31 +129,66 @@ public:
     bool isCanContinueShakeDice() const;
     // Makes the next player current and sets the previous one waiting.
     void moveToNextPlayer();
-    // Sets the current player done.
+    // Ends the current player's turn (the move, if any, is settled).
     void currentPlayerPlayDone();
     // Every aeroplane of the current player has arrived.
     bool isGameOver() const;
-    // Sets the game state; for GAME_STATE_OVER also runs the game-over step.
+    // GAME_STATE_OVER: the game-over phase and step. GAME_STATE_PLAYING: back between turns.
+    // GAME_STATE_RESET only exists inside restartGame; asking for it is logged and ignored.
     void changeGameState(GameState state);
-    // The game-over step without setting the state: winning sound, saved game cleared,
+    // The game-over step without changing the phase: winning sound, saved game cleared,
     // game-over layer for the current player's colour.
     void gameOverHandler();
+    // GAME_STATE_OVER in the game-over phase, GAME_STATE_RESET while restartGame rebuilds,
+    // GAME_STATE_PLAYING otherwise.
     virtual GameState getGameState() const;
-    virtual void setGameState(GameState state);
+
+    // ---- The phase and the entry points -------------------------------------------------
+    turn::Phase getTurnPhase() const { return phase_; }
+    // Paused by the pause screen (the board is off the stage until resumed).
+    bool isPaused() const { return paused_; }
+    // A person tapped the die: rolls it when the current player is a person awaiting the roll.
+    bool dieTapped();
+    // The pause button (`input` Pause) or the back key (BackKey): takes the board off the stage,
+    // holding the loop, the actions and the computer's pending roll. False when ignored.
+    bool pauseTurn(turn::Input input = turn::Input::Pause);
+    // The pause screen lets the board run again. False when ignored.
+    bool resumeTurn();
+    // Home on the pause screen: the settled snapshot to store, or nothing when ignored.
+    std::optional<std::vector<PlayerGameState>> snapshotForHome() const;
+    // The program is closing: the settled snapshot to store, or nothing when ignored (the game
+    // is over).
+    std::optional<std::vector<PlayerGameState>> snapshotForQuit() const;
+
+    // ---- TurnReferee: what the players ask and tell -------------------------------------
+    int currentDiceNumber() const override { return getCurrentDiceNumber(); }
+    std::vector<int> blockedSquaresFor(const Player& player) const override;
+    bool sharesSquareWithRival(const AirPlane& plane) const override;
+    // Moves `plane` when `player` is the current person choosing and `plane` is tappable.
+    void planeTapped(Player& player, AirPlane& plane) override;
+    // Rolls when `player` is the current computer seat awaiting its roll.
+    void computerRollDue(Player& player) override;
+    void computerChose(Player& player, AirPlane& plane) override;
+    void turnEndsWithoutMove(Player& player) override;
 
     // ---- Restart and saving -------------------------------------------------------------
     // Another game with the same seats: new players and aeroplanes in their hangars.
     void restartGame();
     // Removes every aeroplane and player.
     void clearGameBoard();
-    // The four saved-game records in colour order; empty seats keep the default record.
+    // The four saved-game records in colour order; empty seats keep the default record. Always a
+    // settled position: while an aeroplane moves, the records are those its move ends in
+    // (arrived, or rivals on its landing square sent home); once a move has ended, the current
+    // player is the one the next turn goes to (the same after a six).
     std::vector<PlayerGameState> getSnapShot() const;
 
     // ---- Moves and encounters -----------------------------------------------------------
     // Moves `plane` of `player` by the die's value: sets its route index to the end at once and
     // plays the route as one action sequence of 0.4 s per square; planeFlyEndHandler follows.
+    // The phase is then Moving (the entry points above decide when a move may start).
     void moveAirPlaneOfPlayer(Player* player, AirPlane* plane);
-    // The end of a move: arrival, or fan-out and captures; then the player is done or the game over.
+    // The end of a move: arrival, or fan-out and captures; then the player is done or the game
+    // over. Ignored unless an aeroplane is moving.
     void planeFlyEndHandler(engine::Node* sender);
     // Fans out the aeroplanes of the plane's colour on its square.
     void overlayPlaneHandler(AirPlane* plane);
@@ -157,12 +200,12 @@ public:
     void putPlaneUp(AirPlane* plane);
     bool isPlaneReachTarget(AirPlane* plane) const;
     // Squares that `player`'s aeroplanes may not pass: rival squares holding two or more.
-    std::vector<int> getOtherOverlayPlanePositions(Player* player) const;
+    std::vector<int> getOtherOverlayPlanePositions(const Player* player) const;
     // The plane's own colour on its route index, itself left out, in the player's order.
-    std::vector<engine::RefPtr<AirPlane>> getSamePlanesAtSamePos(AirPlane* plane) const;
+    std::vector<engine::RefPtr<AirPlane>> getSamePlanesAtSamePos(const AirPlane* plane) const;
     // Rival aeroplanes on the plane's square (players other than the current one).
-    std::vector<engine::RefPtr<AirPlane>> getOtherPlanesAtSamePos(AirPlane* plane) const;
-    bool willHitOtherPlanes(AirPlane* plane) const;
+    std::vector<engine::RefPtr<AirPlane>> getOtherPlanesAtSamePos(const AirPlane* plane) const;
+    bool willHitOtherPlanes(const AirPlane* plane) const;
 
     // ---- Inspection ---------------------------------------------------------------------
     const std::vector<engine::RefPtr<Player>>& getPlayers() const { return players_; }
@@ -191,14 +234,27 @@ protected:
     bool init() override;
 
 private:
+    // The only place the phase changes; the current player's state follows it (waiting between
+    // turns, done once the turn is over, playing in between).
+    void setPhase(turn::Phase phase);
+    // True when the phase table lets `input` act now; otherwise one debug line.
+    bool accepts(turn::Input input) const;
+    // Writes the debug line of an input that is ignored, with the reason.
+    void ignored(turn::Input input, const char* why) const;
     // The player whose colour is `color`, or null.
     Player* playerOfColor(GAME_COLOR color) const;
     // The position id of `plane`'s square (it must be on its route).
     int positionOf(const AirPlane* plane) const;
     // Pauses or resumes the players' pending one-shot callbacks.
     void setPlayersPaused(bool paused);
+    // True when `player` is the current player.
+    bool isCurrent(const Player& player) const;
 
-    GameState gameState_ = GAME_STATE_PLAYING;
+    turn::Phase phase_ = turn::Phase::BetweenTurns;
+    bool paused_ = false;
+    bool resetting_ = false;  // inside restartGame
+    // The aeroplane of the move in progress (phase Moving).
+    engine::RefPtr<AirPlane> moving_;
     engine::RefPtr<engine::Sprite> boardSprite_;
     engine::Size boardSize_;
     engine::RefPtr<RandomDice> dice_;

@@ -46,7 +46,7 @@ Player* GameBoard::playerOfColor(GAME_COLOR color) const {
     return nullptr;
 }
 
-std::vector<int> GameBoard::getOtherOverlayPlanePositions(Player* player) const {
+std::vector<int> GameBoard::getOtherOverlayPlanePositions(const Player* player) const {
     std::map<int, int> counts;
     for (const auto& other : players_) {
         if (other.get() == player) continue;
@@ -73,9 +73,11 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
     if (plane->getReachTarget()) {
         // An arrived aeroplane never moves again; the turn ends without a move.
         engine::logf("GameBoard: aeroplane %d has arrived and cannot move", plane->getAirportNumber());
-        player->setPlayerState(PLAYER_STATE_DONE);
+        setPhase(turn::Phase::TurnDone);
         return;
     }
+    setPhase(turn::Phase::Moving);
+    moving_ = engine::RefPtr<AirPlane>(plane);
     const FlyRoute route =
         MapData::getInstance()->getFlyRoute(player->getPlayerColor(), plane->getRouteIndex(),
                                             getOtherOverlayPlanePositions(player), getCurrentDiceNumber());
@@ -114,7 +116,12 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
 void GameBoard::planeFlyEndHandler(engine::Node* sender) {
     auto* plane = dynamic_cast<AirPlane*>(sender);
     if (!plane) return;
+    if (phase_ != turn::Phase::Moving || moving_.get() != plane) {
+        engine::logf("debug: turn: the end of a move ignored (%s)", turn::nameOf(phase_));
+        return;
+    }
     engine::RefPtr<AirPlane> keep(plane);
+    moving_.reset();
 
     putPlaneUp(plane);
     if (isPlaneReachTarget(plane)) {
@@ -127,7 +134,7 @@ void GameBoard::planeFlyEndHandler(engine::Node* sender) {
     Player* player = getCurrentPlayer();
     if (!player) return;
     if (!player->isAllPlaneReachTarget()) {
-        player->setPlayerState(PLAYER_STATE_DONE);
+        setPhase(turn::Phase::TurnDone);
     } else {
         changeGameState(GAME_STATE_OVER);
     }
@@ -144,7 +151,7 @@ bool GameBoard::isPlaneReachTarget(AirPlane* plane) const {
     return MapData::getInstance()->isAtRouteTerminal(plane->getPlaneColor(), plane->getRouteIndex());
 }
 
-std::vector<engine::RefPtr<AirPlane>> GameBoard::getSamePlanesAtSamePos(AirPlane* plane) const {
+std::vector<engine::RefPtr<AirPlane>> GameBoard::getSamePlanesAtSamePos(const AirPlane* plane) const {
     std::vector<engine::RefPtr<AirPlane>> same;
     // Off the route an aeroplane stands nowhere: it shares no square.
     if (!onRoute(plane)) return same;
@@ -158,7 +165,7 @@ std::vector<engine::RefPtr<AirPlane>> GameBoard::getSamePlanesAtSamePos(AirPlane
     return same;
 }
 
-std::vector<engine::RefPtr<AirPlane>> GameBoard::getOtherPlanesAtSamePos(AirPlane* plane) const {
+std::vector<engine::RefPtr<AirPlane>> GameBoard::getOtherPlanesAtSamePos(const AirPlane* plane) const {
     std::vector<engine::RefPtr<AirPlane>> others;
     if (!onRoute(plane)) return others;
     const int square = positionOf(plane);
@@ -171,7 +178,7 @@ std::vector<engine::RefPtr<AirPlane>> GameBoard::getOtherPlanesAtSamePos(AirPlan
     return others;
 }
 
-bool GameBoard::willHitOtherPlanes(AirPlane* plane) const { return !getOtherPlanesAtSamePos(plane).empty(); }
+bool GameBoard::willHitOtherPlanes(const AirPlane* plane) const { return !getOtherPlanesAtSamePos(plane).empty(); }
 
 void GameBoard::overlayPlaneHandler(AirPlane* plane) {
     const engine::Vec2 point = plane->getPosition();

@@ -37,7 +37,7 @@ struct FlyRoute {
 // Single instance for the whole process: getInstance creates and fills it on first use and it is
 // never released. The tables never change once built, so the queries are const.
 class MapData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The single instance, created and filled on the first call.

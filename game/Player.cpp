@@ -5,7 +5,6 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/BoardGeometry.h"
-#include "game/GameBoard.h"
 #include "game/MapData.h"
 #include "host/calls/QBPlatformHandler.h"
 
@@ -16,12 +15,13 @@ bool onBoard(const AirPlane* plane) { return !plane->getReachTarget() && plane->
 
 }  // namespace
 
-Player::Player(int seat, bool isAI) : isAI_(isAI), seatNumber_(seat), playerColor_(static_cast<GAME_COLOR>(seat)) {}
+Player::Player(int seat, bool isAI, TurnReferee& referee)
+    : referee_(&referee), isAI_(isAI), seatNumber_(seat), playerColor_(static_cast<GAME_COLOR>(seat)) {}
 
 Player::~Player() { engine::Director::getInstance()->getScheduler()->removeTarget(this); }
 
-engine::RefPtr<Player> Player::create(int seat, bool isAI) {
-    auto player = engine::makeRef<Player>(seat, isAI);
+engine::RefPtr<Player> Player::create(int seat, bool isAI, TurnReferee& referee) {
+    auto player = engine::makeRef<Player>(seat, isAI, referee);
     return player->initData() ? player : nullptr;
 }
 
@@ -45,20 +45,13 @@ PlayerState Player::getPlayerState() const { return playerState_; }
 
 void Player::setPlayerState(PlayerState state) { playerState_ = state; }
 
-int Player::getSeatNumber() const { return seatNumber_; }
-
 GAME_COLOR Player::getPlayerColor() const { return playerColor_; }
 
 void Player::noticePlayerDoGame() {
-    playerState_ = PLAYER_STATE_PLAYING;
     if (!isAI_) return;
-    // The roll belongs to the board of this turn; a board built since then is left alone.
-    GameBoard* board = GameBoard::currentInstance();
-    engine::Director::getInstance()->getScheduler()->scheduleOnce(
-        [board](float) {
-            if (board && GameBoard::currentInstance() == board) board->shakeDice();
-        },
-        this, kComputerRollDelay, kShakeDiceKey);
+    // Scheduled on the player: it goes with the player, and pauses with the board.
+    engine::Director::getInstance()->getScheduler()->scheduleOnce([this](float) { referee_->computerRollDue(*this); },
+                                                                  this, kComputerRollDelay, kShakeDiceKey);
 }
 
 void Player::noticePlayerLaunchOrMovePlane() {
@@ -72,7 +65,7 @@ void Player::noticePlayerLaunchOrMovePlane() {
 void Player::noticePlayerMovePlane() {
     std::vector<engine::RefPtr<AirPlane>> movable = getCanMovePlanes();
     if (movable.empty()) {
-        playerState_ = PLAYER_STATE_DONE;
+        referee_->turnEndsWithoutMove(*this);
         QBPlatformHandler::showToast(QBTextManager::getInstance()->getStringByName("cannot_fly"));
         SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectAlert);
         return;
@@ -85,21 +78,20 @@ void Player::noticePlayerMovePlane() {
 }
 
 void Player::selectPlaneHandler(AirPlane* sender) {
+    if (!sender) return;
     // Keep the sender alive: making the aeroplanes untappable stops their actions.
     engine::RefPtr<AirPlane> keep(sender);
-    setPlanesSelectState(false);
-    if (GameBoard* board = GameBoard::currentInstance()) board->moveAirPlaneOfPlayer(this, sender);
+    referee_->planeTapped(*this, *sender);
 }
 
 void Player::moveChosenPlane(AirPlane* plane) {
-    GameBoard* board = GameBoard::currentInstance();
-    if (plane && board) {
-        board->moveAirPlaneOfPlayer(this, plane);
+    if (plane) {
+        referee_->computerChose(*this, *plane);
         return;
     }
     // Every position that play can reach yields a choice; a damaged saved game might not.
     engine::logf("Player %d: the computer found no aeroplane to move; the turn ends", seatNumber_);
-    playerState_ = PLAYER_STATE_DONE;
+    referee_->turnEndsWithoutMove(*this);
 }
 
 std::vector<engine::RefPtr<AirPlane>> Player::getCanMovePlanes() const {
@@ -110,8 +102,6 @@ std::vector<engine::RefPtr<AirPlane>> Player::getCanMovePlanes() const {
     return result;
 }
 
-std::vector<engine::RefPtr<AirPlane>> Player::getPlanOfPlayer() const { return planes_; }
-
 bool Player::isAllPlaneReachTarget() const {
     for (const auto& plane : planes_) {
         if (!plane->getReachTarget()) return false;
@@ -120,8 +110,7 @@ bool Player::isAllPlaneReachTarget() const {
 }
 
 int Player::routeEndOf(const AirPlane* plane, const std::vector<int>& blocked) const {
-    const GameBoard* board = GameBoard::currentInstance();
-    const int steps = board ? board->getCurrentDiceNumber() : 0;
+    const int steps = referee_->currentDiceNumber();
     return MapData::getInstance()->getFlyRoute(playerColor_, plane->getRouteIndex(), blocked, steps).endIndex;
 }
 
@@ -143,9 +132,7 @@ AirPlane* Player::chooseLaunchPlane() const {
 }
 
 AirPlane* Player::choosePlaneNearestTerminal() const {
-    GameBoard* board = GameBoard::currentInstance();
-    const std::vector<int> blocked =
-        board ? board->getOtherOverlayPlanePositions(const_cast<Player*>(this)) : std::vector<int>();
+    const std::vector<int> blocked = referee_->blockedSquaresFor(*this);
     AirPlane* chosen = nullptr;
     int best = kRouteLastRing;
     for (const auto& plane : planes_) {
@@ -160,14 +147,12 @@ AirPlane* Player::choosePlaneNearestTerminal() const {
 }
 
 AirPlane* Player::chooseBestMovePlaneByComputer() const {
-    GameBoard* board = GameBoard::currentInstance();
-    if (!board) return nullptr;
     MapData* map = MapData::getInstance();
-    const std::vector<int> blocked = board->getOtherOverlayPlanePositions(const_cast<Player*>(this));
+    const std::vector<int> blocked = referee_->blockedSquaresFor(*this);
 
     // 1. An aeroplane that shares its square with a rival now.
     for (const auto& plane : planes_) {
-        if (!plane->getReachTarget() && board->willHitOtherPlanes(plane.get())) return plane.get();
+        if (!plane->getReachTarget() && referee_->sharesSquareWithRival(*plane)) return plane.get();
     }
     // 2. A move that brings an aeroplane home.
     for (const auto& plane : planes_) {
@@ -193,8 +178,7 @@ AirPlane* Player::chooseFlyPlaneByComputer() const {
 
 AirPlane* Player::chooseLaunchOrFlyPlaneByComputer() const {
     if (AirPlane* plane = chooseBestMovePlaneByComputer()) return plane;
-    const GameBoard* board = GameBoard::currentInstance();
-    const int value = board ? board->getCurrentDiceNumber() : 0;
+    const int value = referee_->currentDiceNumber();
     AirPlane* plane = nullptr;
     if (value > 3) {
         plane = chooseStraightForwardPlaneByComputer();
@@ -204,11 +188,6 @@ AirPlane* Player::chooseLaunchOrFlyPlaneByComputer() const {
         if (!plane) plane = chooseStraightForwardPlaneByComputer();
     }
     return plane ? plane : choosePlaneNearestTerminal();
-}
-
-void Player::moveAPlaneByAI(const std::vector<engine::RefPtr<AirPlane>>& planes) {
-    if (planes.empty()) return;
-    moveChosenPlane(chooseFlyPlaneByComputer());
 }
 
 void Player::makePlanesSelectable(const std::vector<engine::RefPtr<AirPlane>>& planes) {

@@ -5,16 +5,19 @@
 // die shows a launch face; a person's seat answers by making aeroplanes tappable, a computer
 // seat rolls 0.8 s after its turn begins and picks one aeroplane by a fixed order of
 // preferences. The computer's choice looks ahead with MapData::getFlyRoute and is fully
-// deterministic: the same board and die value always give the same aeroplane. The chosen
-// aeroplane goes to GameBoard::moveAirPlaneOfPlayer.
+// deterministic: the same board and die value always give the same aeroplane. Whatever the
+// player does goes to the board it sits at, through the narrow TurnReferee interface it is
+// given when made: a person's tap, the computer's roll and choice, a turn with nothing to move.
+// The board decides whether each is allowed in the turn's phase; the player never changes its
+// own turn state.
 //
 // The order of the aeroplanes matters: it is the order of the saved plane states, of the stack
 // fan-out, and the tie-break of every computer preference (the earlier aeroplane wins).
 //
-// Lifetime: created by GameBoard::initPlayersData for each occupied seat and held by the board;
-// released by GameBoard::clearGameBoard or the board's destruction. The computer's delayed roll
-// is a one-shot scheduler callback with the player as its target; the board pauses and resumes
-// it together with itself. Main thread only.
+// Lifetime: created by GameBoard::initPlayersData for each occupied seat and held by the board,
+// which outlives it (the referee is not owned); released by GameBoard::clearGameBoard or the
+// board's destruction. The computer's delayed roll is a one-shot scheduler callback with the
+// player as its target; the board pauses and resumes it together with itself. Main thread only.
 #pragma once
 
 #include <vector>
@@ -23,8 +26,30 @@
 #include "engine/Ref.h"
 #include "game/AirPlane.h"
 
+class Player;
+
+// What a player needs from the board it sits at.
+class TurnReferee {
+public:
+    virtual ~TurnReferee() = default;
+    // The die's last value (0 before the first roll).
+    virtual int currentDiceNumber() const = 0;
+    // Squares `player`'s aeroplanes may not pass: rival squares holding two or more.
+    virtual std::vector<int> blockedSquaresFor(const Player& player) const = 0;
+    // `plane` shares its square with a rival aeroplane now.
+    virtual bool sharesSquareWithRival(const AirPlane& plane) const = 0;
+    // A person tapped `plane`, one of `player`'s aeroplanes.
+    virtual void planeTapped(Player& player, AirPlane& plane) = 0;
+    // The computer's roll timer of `player` fired.
+    virtual void computerRollDue(Player& player) = 0;
+    // The computer seat `player` chose `plane` to move.
+    virtual void computerChose(Player& player, AirPlane& plane) = 0;
+    // `player` has nothing to move with the die's value: the turn ends without a move.
+    virtual void turnEndsWithoutMove(Player& player) = 0;
+};
+
 class Player : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Seconds between a computer's turn beginning and its roll.
@@ -32,32 +57,28 @@ public:
     // Schedule key of the computer's roll.
     static constexpr const char* kShakeDiceKey = "shakeDice";
 
-    // The player of seat `seat` (0..3; its colour) with its four aeroplanes in their hangar.
-    // Nothing when an aeroplane cannot be made.
-    static engine::RefPtr<Player> create(int seat, bool isAI);
-    // Creates the four aeroplanes, airport number 300 + 10·colour + k for aeroplane k.
-    bool initData();
+    // The player of seat `seat` (0..3; its colour) at the board `referee`, with its four
+    // aeroplanes in their hangar. Nothing when an aeroplane cannot be made.
+    static engine::RefPtr<Player> create(int seat, bool isAI, TurnReferee& referee);
 
     virtual bool getIsAI() const;
     virtual PlayerState getPlayerState() const;
+    // The board's record of where this player is in the turn (only the board sets it).
     virtual void setPlayerState(PlayerState state);
-    virtual int getSeatNumber() const;
     virtual GAME_COLOR getPlayerColor() const;
 
-    // The turn begins: playing; a computer schedules its roll.
+    // The turn begins: a computer schedules its roll.
     void noticePlayerDoGame();
     // The die shows a launch face: a computer moves its choice, a person may tap any aeroplane.
     void noticePlayerLaunchOrMovePlane();
-    // The die shows any other face: only aeroplanes on the board may move; none: done at once
-    // with the "cannot_fly" toast and the alert sound.
+    // The die shows any other face: only aeroplanes on the board may move; none: the turn ends
+    // at once with the "cannot_fly" toast and the alert sound.
     void noticePlayerMovePlane();
-    // A person tapped one of this player's tappable aeroplanes.
+    // A person tapped one of this player's aeroplanes: the board decides whether it moves.
     void selectPlaneHandler(AirPlane* sender);
 
     // Aeroplanes on the board (not arrived, route index not -1), in order.
     std::vector<engine::RefPtr<AirPlane>> getCanMovePlanes() const;
-    // A copy of the four aeroplanes, in order.
-    std::vector<engine::RefPtr<AirPlane>> getPlanOfPlayer() const;
     // True when every aeroplane has arrived (also for no aeroplanes).
     bool isAllPlaneReachTarget() const;
 
@@ -78,8 +99,6 @@ public:
     // The first aeroplane in the hangar (not arrived, route index -1).
     AirPlane* chooseLaunchPlane() const;
 
-    // Moves the computer's choice among `planes` (nothing for an empty list).
-    void moveAPlaneByAI(const std::vector<engine::RefPtr<AirPlane>>& planes);
     // Makes each listed aeroplane tappable.
     void makePlanesSelectable(const std::vector<engine::RefPtr<AirPlane>>& planes);
     // Makes all four aeroplanes tappable or not.
@@ -89,15 +108,19 @@ public:
     const std::vector<engine::RefPtr<AirPlane>>& getPlanes() const { return planes_; }
 
 protected:
-    Player(int seat, bool isAI);
+    Player(int seat, bool isAI, TurnReferee& referee);
     ~Player() override;
 
 private:
+    // Creates the four aeroplanes, airport number 300 + 10·colour + k for aeroplane k.
+    bool initData();
     // The route end of `plane` for the current die value with `blocked` squares.
     int routeEndOf(const AirPlane* plane, const std::vector<int>& blocked) const;
-    // Hands `plane` to the board, or ends the turn when there is none (an unreachable position).
+    // Hands the computer's choice to the board, or ends the turn when there is none (an
+    // unreachable position).
     void moveChosenPlane(AirPlane* plane);
 
+    TurnReferee* referee_;  // the board this player sits at (not owned; it outlives the player)
     bool isAI_;
     PlayerState playerState_ = PLAYER_STATE_WAITING;
     int seatNumber_;

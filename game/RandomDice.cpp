@@ -79,8 +79,6 @@ bool RandomDice::init() {
 
 int RandomDice::getDiceNumber() const { return diceNumber_; }
 
-RandomDice::DiceOverCallback RandomDice::getDiceOverCallback() const { return diceOverCallback_; }
-
 void RandomDice::setDiceOverCallback(DiceOverCallback callback) { diceOverCallback_ = std::move(callback); }
 
 void RandomDice::setCanClick(bool canClick) { canClick_ = canClick; }
@@ -95,7 +93,11 @@ bool RandomDice::onTouchBegan(const engine::Vec2& location) {
 void RandomDice::onTouchEnded(const engine::Vec2& location) {
     if (pressed_ && touchRect_.containsPoint(location)) {
         pressed_ = false;
-        randomADiceNumber();
+        if (tapCallback_) {
+            tapCallback_();
+        } else {
+            randomADiceNumber();
+        }
     }
 }
 

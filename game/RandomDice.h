@@ -1,7 +1,8 @@
 // RandomDice: the die below the board.
 //
 // Shows whose turn it is (a localized "roll" caption in the current colour), takes a person's
-// tap when the turn engine allows it, rolls a value 1 to 6 with a 0.72 s animation and sounds,
+// tap when the turn engine allows it (a tap goes to the tap callback, which decides whether to
+// roll; without one the die rolls itself), rolls a value 1 to 6 with a 0.72 s animation and sounds,
 // shows the result face and, 0.8 s later, reports through one callback. Computer players roll
 // it through GameBoard::shakeDice without a tap.
 //
@@ -23,13 +24,15 @@
 #include "engine/Sprite.h"
 
 class RandomDice : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Called with the die 0.8 s after a result is shown.
     using DiceOverCallback = std::function<void(engine::Node* sender)>;
     // Supplies the next roll (expected 1..6; other values are clamped into 1..6 and logged).
     using ValueSource = std::function<int()>;
+    // Called when a person taps the die while it may be tapped.
+    using TapCallback = std::function<void()>;
 
     // Seconds of the roll animation: 3 rounds of 3 frames at 0.08 s.
     static constexpr float kRollDuration = 0.72f;
@@ -42,9 +45,9 @@ public:
 
     // The last value rolled; 0 before the first roll.
     virtual int getDiceNumber() const;
-    // A copy of the report callback (empty until set).
-    virtual DiceOverCallback getDiceOverCallback() const;
     virtual void setDiceOverCallback(DiceOverCallback callback);
+    // Replaces the tap callback (an empty function: a tap rolls the die at once).
+    void setTapCallback(TapCallback callback) { tapCallback_ = std::move(callback); }
 
     // Allows or forbids a person's roll by a tap.
     void setCanClick(bool canClick);
@@ -82,6 +85,7 @@ private:
 
     int diceNumber_ = 0;
     DiceOverCallback diceOverCallback_;
+    TapCallback tapCallback_;
     engine::RefPtr<engine::Sprite> diceSprite_;
     engine::RefPtr<engine::Sprite> labelSprite_;
     engine::Rect touchRect_;

@@ -1,8 +1,8 @@
 // One button house ad: the button's picture at rest and held down, and the address a tap opens.
 //
 // Filled from one element of the "qb_btn_ad" section's "ad_list". It becomes ready once both of
-// the pictures it names are in the picture cache (at once when it names none) and never becomes
-// unready again. Reference counted; held by the QBBtnAdManager's list. Main thread only.
+// the pictures it names are in the picture cache (at once when it names none); it becomes unready
+// again only when a cached picture of it turns out unusable and is removed. Reference counted; held by the QBBtnAdManager's list. Main thread only.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@
 #include "rapidjson/document.h"
 
 class QBBtnAdData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // An entry with no pictures and no address, not ready; empty only when it could not be allocated.
@@ -33,6 +33,8 @@ public:
     // True only when this call made the entry ready: it was not ready and each picture it names
     // is cached under the writable directory.
     bool checkReadyStatus();
+    // Its cached picture was found unusable and removed: not ready until it is cached again.
+    void markNotReady() { isAdReady = false; }
 
 private:
     QBBtnAdData() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/Singletons.h"
 #include "promo/AdListReader.h"
 #include "promo/JsonReader.h"
 #include "promo/QBBtnAdNode.h"
@@ -16,7 +17,10 @@ engine::RefPtr<QBBtnAdManager>& instanceSlot() {
 
 QBBtnAdManager* QBBtnAdManager::getInstance() {
     engine::RefPtr<QBBtnAdManager>& slot = instanceSlot();
-    if (!slot) slot = engine::makeRef<QBBtnAdManager>();
+    if (!slot) {
+        slot = engine::makeRef<QBBtnAdManager>();
+        engine::listSingleton(&QBBtnAdManager::releaseInstance);
+    }
     return slot.get();
 }
 

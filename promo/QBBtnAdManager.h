@@ -21,7 +21,7 @@
 class QBBtnAdNode;
 
 class QBBtnAdManager : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The single instance, created on first use; null only when it could not be allocated.

@@ -8,17 +8,17 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "host/calls/QBPlatformHandler.h"
+#include "promo/AdPictureCache.h"
 #include "promo/QBBtnAdManager.h"
 #include "promo/QBConfigUtils.h"
 
 namespace {
 
 // The cached picture of `url` as a sprite; empty when the URL has no cache file or the picture
-// cannot be loaded.
+// cannot be used (such a file has been removed, logged).
 engine::RefPtr<engine::Sprite> cachedSprite(const std::string& url) {
-    const std::string path = QBConfigUtils::getAdImgCachePath(url, engine::FileUtils::getInstance().getWritablePath());
-    if (path.empty()) return nullptr;
-    return engine::Sprite::create(path);
+    engine::RefPtr<engine::Texture> picture = AdPictureCache::cachedPicture(url);
+    return picture ? engine::Sprite::createWithTexture(picture) : nullptr;
 }
 
 }  // namespace
@@ -38,11 +38,18 @@ void QBBtnAdNode::updateBtnNode() {
     const engine::RefPtr<QBBtnAdData> entry = engine::share(manager->getBtnAdDataByIndex(shownIndex_));
     if (!entry || !entry->getIsAdReady()) return;
 
+    engine::RefPtr<engine::Sprite> normal = cachedSprite(entry->getNorImgUrl());
+    if (!normal && !entry->getNorImgUrl().empty()) {
+        // Its picture could not be shown and is gone from the cache: the ad is skipped, and the
+        // next ready one (if any) takes its place on every node, this one included.
+        entry->markNotReady();
+        manager->checkAdReadyStatus();
+        return;
+    }
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     if (!menu) return;
     menu->setPosition(0, 0);
     addChild(menu);
-    engine::RefPtr<engine::Sprite> normal = cachedSprite(entry->getNorImgUrl());
     if (!normal) return;
     engine::RefPtr<engine::Sprite> pressed = cachedSprite(entry->getDowImgUrl());
     engine::RefPtr<engine::MenuItemSprite> item =

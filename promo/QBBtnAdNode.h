@@ -12,7 +12,7 @@
 #include "engine/Node.h"
 
 class QBBtnAdNode : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Seconds of each half of the pulse.

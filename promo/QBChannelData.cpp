@@ -3,6 +3,7 @@
 #include <new>
 
 #include "BuildConfig.h"
+#include "engine/Singletons.h"
 #include "promo/JsonReader.h"
 
 // The maker's page, a build setting (empty unless the build names one).
@@ -19,7 +20,10 @@ QBChannelData::QBChannelData() : moreGameUrl(kDefaultMoreGameUrl) {}
 
 QBChannelData* QBChannelData::getInstance() {
     engine::RefPtr<QBChannelData>& slot = instanceSlot();
-    if (!slot) slot = engine::makeRef<QBChannelData>();
+    if (!slot) {
+        slot = engine::makeRef<QBChannelData>();
+        engine::listSingleton(&QBChannelData::releaseInstance);
+    }
     return slot.get();
 }
 

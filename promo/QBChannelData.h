@@ -17,7 +17,7 @@
 extern const char* const kDefaultMoreGameUrl;
 
 class QBChannelData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The single instance, created with its defaults on first use; null only when it could not

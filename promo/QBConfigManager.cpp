@@ -1,5 +1,6 @@
 #include "promo/QBConfigManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <string_view>
@@ -7,10 +8,13 @@
 #include "BuildConfig.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PictureHeader.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "engine/TextureCache.h"
 #include "host/calls/PlatformHandler.h"
 #include "host/calls/QBPlatformHandler.h"
+#include "promo/AdPictureCache.h"
 #include "promo/JsonReader.h"
 #include "promo/PromoStore.h"
 #include "promo/QBBtnAdManager.h"
@@ -54,14 +58,8 @@ bool isFetchableUrl(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-// `text` for a log line: control bytes shown as '?', cut to a readable length.
-std::string forLog(const std::string& text) {
-    constexpr std::size_t kMax = 200;
-    std::string out;
-    for (char c : text.substr(0, kMax)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    if (text.size() > kMax) out += "...";
-    return out;
-}
+// Outside text (addresses, the channel id, transfer errors) as it may stand in a log line.
+std::string forLog(const std::string& text) { return engine::escapeForLog(text); }
 
 // Why a response is not used, for the log.
 std::string failureText(const engine::HttpResponse& r) {
@@ -85,6 +83,7 @@ QBConfigManager* QBConfigManager::getInstance() {
     engine::RefPtr<QBConfigManager>& slot = instanceSlot();
     if (!slot) {
         slot = engine::makeRef<QBConfigManager>();
+        engine::listSingleton(&QBConfigManager::releaseInstance);
         if (!slot) return nullptr;
         slot->readData();
         slot->addGameCount();  // every process start counts as one game
@@ -154,7 +153,7 @@ void QBConfigManager::onLoadConfigFileCallback(engine::HttpClient*, const engine
     }
     if (!response->succeeded) {
         engine::logf("promo: configuration not loaded from %s: %s", forLog(response->url).c_str(),
-                     failureText(*response).c_str());
+                     forLog(failureText(*response)).c_str());
         return;
     }
     applyConfigText(response->bodyText());
@@ -232,16 +231,8 @@ bool QBConfigManager::applyConfigDocument(const std::string& text) {
 // ---- The picture cache -----------------------------------------------------------------------
 
 bool QBConfigManager::isStorablePicture(const std::vector<char>& body) {
-    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    static const unsigned char kJpeg[] = {0xff, 0xd8, 0xff};
-    auto startsWith = [&body](const unsigned char* magic, std::size_t size) {
-        if (body.size() <= size) return false;
-        for (std::size_t i = 0; i < size; ++i) {
-            if (static_cast<unsigned char>(body[i]) != magic[i]) return false;
-        }
-        return true;
-    };
-    return startsWith(kPng, sizeof kPng) || startsWith(kJpeg, sizeof kJpeg);
+    const std::string_view bytes(body.data(), body.size());
+    return AdPictureCache::isPngOrJpeg(bytes) && engine::readPictureHeader(body.data(), body.size()).has_value();
 }
 
 void QBConfigManager::downloadImg(const std::string& url) {
@@ -251,16 +242,16 @@ void QBConfigManager::downloadImg(const std::string& url) {
         engine::logf("图片已经下载完成：%s", forLog(url).c_str());
         return;
     }
-    for (const std::string& pending : downloadingUrls) {
-        engine::logf("正在下载中的图片-----%s", forLog(pending).c_str());
-        if (pending == url) return;
+    if (std::find(downloadingUrls.begin(), downloadingUrls.end(), url) != downloadingUrls.end()) {
+        // Asked for again while in flight: said once per download, not at every later request.
+        if (reportedPending.insert(url).second) engine::logf("正在下载中的图片-----%s", forLog(url).c_str());
+        return;
     }
     if (!isFetchableUrl(url)) {
         engine::logf("promo: picture address refused (http and https only): \"%s\"", forLog(url).c_str());
         return;
     }
     if (QBConfigUtils::getSafeCacheFileName(url).empty()) {
-        // No file it could be stored under (an unsafe name has been logged already).
         engine::logf("promo: picture not requested, no cache file name: \"%s\"", forLog(url).c_str());
         return;
     }
@@ -282,8 +273,10 @@ void QBConfigManager::onDownloadImgCallback(engine::HttpClient*, const engine::H
             break;
         }
     }
+    reportedPending.erase(url);
     if (!response->succeeded) {
-        engine::logf("promo: picture not downloaded from %s: %s", forLog(url).c_str(), failureText(*response).c_str());
+        engine::logf("promo: picture not downloaded from %s: %s", forLog(url).c_str(),
+                     forLog(failureText(*response)).c_str());
         return;
     }
 
@@ -300,16 +293,23 @@ void QBConfigManager::onDownloadImgCallback(engine::HttpClient*, const engine::H
         engine::logf("promo: picture from %s is empty; not stored", forLog(url).c_str());
         return;
     }
-    if (!isStorablePicture(response->body)) {
-        engine::logf("promo: body from %s is not a PNG or JPEG picture; not stored", forLog(url).c_str());
+    // Measured and decoded once before it is kept: a picture that is over the limit or cannot be
+    // decoded would otherwise be met again at every start.
+    const std::string_view bytes(response->body.data(), response->body.size());
+    std::string why;
+    engine::RefPtr<engine::Texture> decoded = AdPictureCache::decodeDownloaded(bytes, why);
+    if (!decoded) {
+        engine::logf("promo: picture from %s not stored: %s", forLog(url).c_str(), forLog(why).c_str());
         return;
     }
     const std::string path = dir + name;
-    if (!files.writeFileAtomically(path, std::string_view(response->body.data(), response->body.size()))) {
-        return;  // logged by the file utilities
-    }
-    // A picture of the same name decoded earlier must not stand in for the new one.
-    engine::TextureCache::getInstance().removeTextureForKey(path);
+    if (!files.writeFileAtomically(path, bytes)) return;  // logged by the file utilities
+    // The decoding above is what the screen shows, so it is not decoded a second time; it also
+    // replaces a picture decoded earlier from an older file of the same name.
+    engine::TextureCache::getInstance().addTexture(decoded, path);
+    // The file an older version kept under the address's last segment is not read any more.
+    const std::string legacy = QBConfigUtils::getLegacyCacheFileName(url);
+    if (!legacy.empty() && legacy != name) files.removeFile(dir + legacy);
     if (QBBtnAdManager* buttons = QBBtnAdManager::getInstance()) buttons->checkAdReadyStatus();
 }
 

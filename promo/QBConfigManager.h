@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ extern const char* const data_last_share_key;    // "qbkeyshare160906": last end
 extern const char* const data_game_count_key;    // "qbgamecdkaljfa160907": the game counter
 
 class QBConfigManager : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Limits the requests are sent with.
@@ -138,7 +139,8 @@ public:
     // The limits of every later request; tests shorten the timeouts.
     static void setFetchLimits(const FetchLimits& limits);
     static FetchLimits getFetchLimits();
-    // True when `body` starts like a PNG or a JPEG picture.
+    // True when `body` is a PNG or JPEG picture (as SDL_image recognises them) whose header
+    // can be read.
     static bool isStorablePicture(const std::vector<char>& body);
     // True when a prompt with `base` and `interval` is due at game count `count`.
     static bool isPromptDue(int32_t count, int32_t base, int32_t interval);
@@ -166,6 +168,8 @@ private:
     std::string lastShareKey;
     bool isLoading = false;
     std::vector<std::string> downloadingUrls;
+    // Downloads in flight whose repeated request has been logged already.
+    std::set<std::string> reportedPending;
     // Held only by this instance; completions check it to know whether the manager still lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

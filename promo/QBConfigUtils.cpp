@@ -2,26 +2,13 @@
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
+#include <utility>
 
 #include "engine/Language.h"
-#include "engine/Log.h"
+#include "promo/AdPictureCache.h"
 
 namespace {
-
-// A URL from the remote document, cut to a readable length with every non-printable byte
-// replaced, so that a hostile value cannot forge or garble log lines.
-std::string printableForLog(const std::string& text) {
-    constexpr std::size_t kMax = 160;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-    }
-    if (text.size() > kMax) out += "...";
-    return out;
-}
 
 // The digits of an all-digit piece without its leading zeros ("" for zero or an empty piece).
 std::string significantDigits(const std::string& piece) {
@@ -84,9 +71,48 @@ const char* unsafeNameReason(const std::string& name) {
     return nullptr;
 }
 
+constexpr std::size_t kHashDigits = 16;
+constexpr std::size_t kMaxExtensionLength = 5;
+
+bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// 64-bit FNV-1a of `text`.
+uint64_t fnv1a64(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// ".png" for a last segment "banner.PNG?v=2", "" when it has no short alphanumeric extension.
+std::string extensionOf(const std::string& segment) {
+    const std::string path = segment.substr(0, segment.find_first_of("?#"));
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return "";
+    std::string ext = path.substr(dot + 1);
+    if (ext.empty() || ext.size() > kMaxExtensionLength) return "";
+    for (char& c : ext) {
+        if (!isAsciiAlnum(c)) return "";
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return "." + ext;
+}
+
+// True when `name` has the form getSafeCacheFileName gives.
+bool looksHashed(const std::string& name) {
+    if (name.size() < kHashDigits) return false;
+    for (std::size_t i = 0; i < kHashDigits; ++i) {
+        if (!isLowerHex(name[i])) return false;
+    }
+    return name.size() == kHashDigits || name[kHashDigits] == '.';
+}
+
 }  // namespace
 
-std::vector<std::string> QBConfigUtils::qbSplit(std::string text, std::string delimiter) {
+std::vector<std::string> QBConfigUtils::qbSplit(const std::string& text, const std::string& delimiter) {
     std::vector<std::string> pieces;
     if (text.empty()) return pieces;
     if (delimiter.empty()) {
@@ -112,14 +138,14 @@ std::vector<std::string> QBConfigUtils::qbSplit(std::string text, std::string de
     return pieces;
 }
 
-bool QBConfigUtils::qbIsAllNum(std::string text) {
+bool QBConfigUtils::qbIsAllNum(const std::string& text) {
     for (char c : text) {
         if (c < '0' || c > '9') return false;
     }
     return true;
 }
 
-int QBConfigUtils::compareVersions(std::string left, std::string right) {
+int QBConfigUtils::compareVersions(const std::string& left, const std::string& right) {
     if (left.empty()) return 1;
     if (right.empty()) return -1;
     std::vector<std::string> l = qbSplit(left, ".");
@@ -143,18 +169,17 @@ int QBConfigUtils::compareVersions(std::string left, std::string right) {
     return 0;
 }
 
-std::string QBConfigUtils::parseFileNameFromUrl(std::string url) {
+std::string QBConfigUtils::parseFileNameFromUrl(const std::string& url) {
     std::size_t slash = url.rfind('/');
     if (slash == std::string::npos) return std::string();
     return url.substr(slash + 1);
 }
 
-bool QBConfigUtils::isImgDownloaded(std::string url, std::string writableDir) {
+bool QBConfigUtils::isImgDownloaded(const std::string& url, std::string writableDir) {
     if (url.empty()) return true;
-    std::string path = getAdImgCachePath(url, writableDir);
+    std::string path = getAdImgCachePath(url, std::move(writableDir));
     if (path.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return AdPictureCache::isCachedPictureUsable(url, path);
 }
 
 std::string QBConfigUtils::converToLocalKey(std::string key) {
@@ -164,17 +189,20 @@ std::string QBConfigUtils::converToLocalKey(std::string key) {
     return key;
 }
 
-bool QBConfigUtils::isSafeCacheFileName(std::string name) { return unsafeNameReason(name) == nullptr; }
+bool QBConfigUtils::isSafeCacheFileName(const std::string& name) { return unsafeNameReason(name) == nullptr; }
 
-std::string QBConfigUtils::getSafeCacheFileName(std::string url) {
+std::string QBConfigUtils::getSafeCacheFileName(const std::string& url) {
+    const std::string segment = parseFileNameFromUrl(url);
+    if (segment.empty()) return std::string();
+    char digits[kHashDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(fnv1a64(url)));
+    return digits + extensionOf(segment);
+}
+
+std::string QBConfigUtils::getLegacyCacheFileName(const std::string& url) {
     std::string name = parseFileNameFromUrl(url);
-    const char* reason = unsafeNameReason(name);
-    if (reason == nullptr) return name;
-    if (!name.empty()) {
-        engine::logf("promo: picture URL \"%s\" gives no usable cache file name (%s)", printableForLog(url).c_str(),
-                     reason);
-    }
-    return std::string();
+    if (unsafeNameReason(name) != nullptr || looksHashed(name)) return std::string();
+    return name;
 }
 
 std::string QBConfigUtils::getAdImgCacheDir(std::string writableDir) {
@@ -183,8 +211,8 @@ std::string QBConfigUtils::getAdImgCacheDir(std::string writableDir) {
     return writableDir + kAdImgCacheDirName + "/";
 }
 
-std::string QBConfigUtils::getAdImgCachePath(std::string url, std::string writableDir) {
-    std::string dir = getAdImgCacheDir(writableDir);
+std::string QBConfigUtils::getAdImgCachePath(const std::string& url, std::string writableDir) {
+    std::string dir = getAdImgCacheDir(std::move(writableDir));
     if (dir.empty()) return std::string();
     std::string name = getSafeCacheFileName(url);
     if (name.empty()) return std::string();

@@ -10,7 +10,7 @@
 #include "rapidjson/document.h"
 
 class QBDialogAdData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // An entry with an empty message and address; empty only when it could not be allocated.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "host/calls/QBPlatformHandler.h"
 #include "promo/AdListReader.h"
 #include "promo/JsonReader.h"
@@ -21,6 +22,7 @@ QBDialogAdManager* QBDialogAdManager::getInstance() {
     engine::RefPtr<QBDialogAdManager>& slot = instanceSlot();
     if (!slot) {
         slot = engine::makeRef<QBDialogAdManager>();
+        engine::listSingleton(&QBDialogAdManager::releaseInstance);
         if (slot) slot->readData();
     }
     return slot.get();

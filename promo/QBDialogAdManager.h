@@ -21,7 +21,7 @@
 extern const char* const data_dialog_ad_index;
 
 class QBDialogAdManager : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The single instance, created on first use with the stored rotation index; null only when

@@ -11,7 +11,7 @@
 #include "rapidjson/document.h"
 
 class QBInterstitialData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // An entry with no picture and no address, not ready; empty only when it could not be allocated.
@@ -31,6 +31,8 @@ public:
     // True only when this call made the entry ready: it was not ready and its picture is cached
     // under the writable directory (or it names none).
     bool checkReadyStatus();
+    // Its cached picture was found unusable and removed: not ready until it is cached again.
+    void markNotReady() { isAdReady = false; }
 
 private:
     QBInterstitialData() = default;

@@ -7,7 +7,9 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "promo/AdListReader.h"
+#include "promo/AdPictureCache.h"
 #include "promo/JsonReader.h"
 #include "promo/PromoStore.h"
 #include "promo/QBConfigUtils.h"
@@ -26,6 +28,7 @@ QBInterstitialManager* QBInterstitialManager::getInstance() {
     engine::RefPtr<QBInterstitialManager>& slot = instanceSlot();
     if (!slot) {
         slot = engine::makeRef<QBInterstitialManager>();
+        engine::listSingleton(&QBInterstitialManager::releaseInstance);
         if (slot) slot->readData();
     }
     return slot.get();
@@ -92,7 +95,15 @@ bool QBInterstitialManager::showQBInterstitial() {
         QBConfigUtils::getAdImgCachePath(entry->getAdImgUrl(), engine::FileUtils::getInstance().getWritablePath());
     bool shown = false;
     engine::RefPtr<QBInterstitialNode> node;
-    if (!picturePath.empty()) node = QBInterstitialNode::createWithArguments(picturePath, entry->getClickUrl());
+    if (!picturePath.empty()) {
+        // Decoded (within the ad limit) into the texture cache, where the node's sprite finds it;
+        // a picture that cannot be decoded has been removed, and its entry is skipped from now on.
+        if (AdPictureCache::cachedPicture(entry->getAdImgUrl())) {
+            node = QBInterstitialNode::createWithArguments(picturePath, entry->getClickUrl());
+        } else {
+            entry->markNotReady();
+        }
+    }
     if (node) {
         if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
             scene->addChild(node, kAdZOrder);

@@ -22,7 +22,7 @@
 extern const char* const data_intes_ad_index;
 
 class QBInterstitialManager : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Z-order of the ad node in the running scene.

@@ -38,7 +38,7 @@ bool QBInterstitialNode::initWithArguments(const std::string& picturePath, const
     if (!picture_) return false;
     const engine::Size pictureSize = picture_->getContentSize();
     if (pictureSize.height <= 0) {
-        engine::logf("promo: interstitial picture %s has no height", picturePath.c_str());
+        engine::logf("promo: interstitial picture %s has no height", engine::escapeForLog(picturePath).c_str());
         return false;
     }
     const float scale = static_cast<float>(kPictureHeightShare * win.height / pictureSize.height);

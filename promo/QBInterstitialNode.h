@@ -14,7 +14,7 @@
 #include "engine/Sprite.h"
 
 class QBInterstitialNode : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Opacity (of 255) of the black backdrop.

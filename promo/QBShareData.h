@@ -12,7 +12,7 @@
 #include "rapidjson/document.h"
 
 class QBShareData : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // A record holding the defaults; empty when it could not be allocated.

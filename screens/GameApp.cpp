@@ -70,3 +70,7 @@ void GameApp::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
     engine::AudioEngine::getInstance().resumeBackgroundMusic();
 }
+
+void GameApp::applicationWillTerminate() {
+    if (GameLayer* layer = GameLayer::currentInstance()) layer->saveForQuit();
+}

@@ -13,7 +13,9 @@
 //   7. the overlay screens' scene changes and the board's game-over dialog are wired to the
 //      scenes; then a SplashScene runs as the first scene, replaced by the menu after 2 s.
 // Background: the frame loop stops, then the background music pauses. Foreground: the frame
-// loop restarts, then the music resumes.
+// loop restarts, then the music resumes. Terminate (the window closed, SIGINT or SIGTERM): a
+// game in progress is stored as the pause screen's Home stores it (the settled position,
+// flushed), so that the next start offers to resume it.
 //
 // Lifetime: one per process, made by main and kept until the program ends; it holds no game data
 // (every service it starts is a process-wide singleton). Main thread only.
@@ -52,6 +54,7 @@ public:
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationWillTerminate() override;
 
     // Installs the scene changes the overlay screens ask for (SceneFlow) and the board's
     // game-over dialog; part of start-up, callable alone by tests that build scenes directly.

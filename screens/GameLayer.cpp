@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Singletons.h"
 #include "game/GameBoard.h"
 #include "host/calls/PlatformHandler.h"
 #include "screens/HelpLayer.h"
@@ -27,6 +28,7 @@ GameLayer* GameLayer::getInstance() {
     if (!instance) {
         // Recorded before it is built, so that whatever the build calls finds this layer.
         instance = engine::makeRef<GameLayer>();
+        engine::listSingleton(&GameLayer::releaseInstance);
         if (!instance->init()) engine::logLine("GameLayer: the game screen could not be built");
     }
     return instance.get();
@@ -104,11 +106,20 @@ void GameLayer::onExit() {
     GameData::getInstance()->removeAListener(this);
 }
 
-void GameLayer::onPause(engine::Ref*) {
+namespace {
+
+// The pause screen over the running scene, with the button sound.
+void showPauseScreen() {
     SoundEngine::getInstance()->playButtonEffect();
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (auto pause = PauseLayer::create(); pause && scene) scene->addChild(pause);
-    pauseGame();
+}
+
+}  // namespace
+
+void GameLayer::onPause(engine::Ref*) {
+    if (board_ && !board_->pauseTurn(turn::Input::Pause)) return;
+    showPauseScreen();
 }
 
 void GameLayer::onHelp(engine::Ref*) {
@@ -119,12 +130,8 @@ void GameLayer::onHelp(engine::Ref*) {
 
 void GameLayer::onMusic(engine::Ref* sender) { screenparts::applyMusicSwitch(sender); }
 
-void GameLayer::pauseGame() {
-    if (board_ && board_->isRunning()) board_->onExit();
-}
-
 void GameLayer::resumeGame() {
-    if (board_ && !board_->isRunning() && isRunning()) board_->onEnter();
+    if (board_) board_->resumeTurn();
 }
 
 void GameLayer::restartGame() {
@@ -136,5 +143,15 @@ void GameLayer::datachangeHandler() {}
 void GameLayer::onKeyReleasedHandler(engine::KeyCode code, engine::Event*) {
     if (!isBackKey(code)) return;
     if (sendKeyBackToOverlay()) return;
-    onPause(nullptr);
+    if (board_ && !board_->pauseTurn(turn::Input::BackKey)) return;
+    showPauseScreen();
+}
+
+bool GameLayer::saveForQuit() {
+    if (!board_) return false;
+    auto snapshot = board_->snapshotForQuit();
+    if (!snapshot) return false;
+    GameData::getInstance()->saveGameData(*snapshot);
+    engine::logLine("GameLayer: the game in progress is saved for the next start");
+    return true;
 }

@@ -23,7 +23,7 @@
 class GameBoard;
 
 class GameLayer : public engine::Layer, public QBDataChangeListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr const char* kBackgroundFile = "res/bgs/game_bg.png";
@@ -42,23 +42,25 @@ public:
     // Unregisters from GameData.
     void onExit() override;
 
-    // Pause button and back key: button sound, a PauseLayer on the running scene, the board paused.
+    // Pause button: button sound, a PauseLayer on the running scene, the board paused; nothing
+    // when the board does not take a pause now (the game is over, or it is paused already).
     void onPause(engine::Ref* sender);
     // Help button: button sound, a HelpLayer on the running scene; the board keeps running.
     void onHelp(engine::Ref* sender);
     // Music switch (already advanced by the tap): state 1 music and effects off, state 0 both on;
     // stored at once; the background music follows.
     void onMusic(engine::Ref* sender);
-    // Pauses the board (its leave-stage handling).
-    void pauseGame();
-    // Resumes the board (its enter-stage handling).
+    // Resumes the paused board (its enter-stage handling).
     void resumeGame();
     // Restarts the board with the same seats.
     void restartGame();
     // QBDataChangeListener: nothing to do.
     void datachangeHandler() override;
-    // Key release: the back key goes to the topmost tagged overlay, else onPause.
+    // Key release: the back key goes to the topmost tagged overlay, else pauses as onPause does.
     void onKeyReleasedHandler(engine::KeyCode code, engine::Event* event);
+    // The program is closing: stores the board's settled position as Home does, unless the game
+    // is over. True when a game was stored.
+    bool saveForQuit();
 
     // ---- Inspection (tests) ------------------------------------------------------------------
     GameBoard* getBoard() const { return board_; }

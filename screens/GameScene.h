@@ -17,7 +17,7 @@
 class GameLayer;
 
 class GameScene : public AppScene {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static engine::RefPtr<GameScene> create();

@@ -17,7 +17,7 @@
 #include "screens/KeyBackListener.h"
 
 class GameTipsLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static engine::RefPtr<GameTipsLayer> create();

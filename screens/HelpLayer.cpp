@@ -39,7 +39,7 @@ bool HelpLayer::init() {
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
-    panel->addChild(menu);
+    panel->addChild(menu, kMenuZOrder);
 
     struct ButtonSpec {
         const char* picture;

@@ -20,9 +20,12 @@
 #include "screens/KeyBackListener.h"
 
 class HelpLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
+    // Z-order of the menu (close button and the two arrows) inside the panel: above the page
+    // area, so the arrows, which overlap the page card's edges, are never hidden under it.
+    static constexpr int kMenuZOrder = 1;
     static constexpr const char* kAtlas = "res/help.plist";
     static constexpr const char* kAtlasTexture = "res/help.png";
     // Language atlases of the pages: Chinese, and every other language.

@@ -12,7 +12,7 @@
 #include "engine/Widget.h"
 
 class HelpPage : public engine::Widget {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Page `index`, or nothing when the widget initialisation fails.

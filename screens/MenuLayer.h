@@ -18,7 +18,7 @@
 #include "engine/Sprite.h"
 
 class MenuLayer : public engine::Layer {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr const char* kBackgroundFile = "res/bgs/menu_bg.png";

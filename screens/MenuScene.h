@@ -13,7 +13,7 @@
 class MenuLayer;
 
 class MenuScene : public AppScene {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static constexpr const char* kAtlas = "res/mainmenu.plist";

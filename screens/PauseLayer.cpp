@@ -76,7 +76,10 @@ void PauseLayer::onContinue(engine::Ref* sender) { onClose(sender); }
 
 void PauseLayer::onHome(engine::Ref*) {
     SoundEngine::getInstance()->playButtonEffect();
-    GameData::getInstance()->saveGameData(GameBoard::getInstance()->getSnapShot());
+    // The board gives the settled position (a move in progress written as it will end).
+    if (GameBoard* board = GameBoard::currentInstance()) {
+        if (auto snapshot = board->snapshotForHome()) GameData::getInstance()->saveGameData(*snapshot);
+    }
     SceneFlow::showMenu();
 }
 

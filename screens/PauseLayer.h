@@ -16,7 +16,7 @@
 #include "screens/KeyBackListener.h"
 
 class PauseLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The panel picture.

@@ -18,7 +18,7 @@
 #include "screens/SwitchButton.h"
 
 class SettingItem : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The row's callback; the sender is the row.

@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kFont = "fonts/Redocn.ttf";
 constexpr float kSectionFontSize = 45;
+constexpr float kSectionLabelAnchorY = 0.35f;
 const engine::Color3B kUnchosenStyleTint = engine::Color3B::GRAY;
 
 // Pictures of one seat, by colour.
@@ -136,7 +137,9 @@ void SettingLayer::addSectionLabel(const char* name, float x, float y) {
         engine::Label::createWithTTF(QBTextManager::getInstance()->getStringByName(name), kFont, kSectionFontSize);
     if (!label) return;
     label->setTextColor(engine::Color4B(255, 255, 255, 255));
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    // Anchored a little below its middle, so that the label stands clear of the row it names
+    // (at 375 x 667 the launch faces' strip came within four pixels of its label).
+    label->setAnchorPoint(engine::Vec2(0, kSectionLabelAnchorY));
     label->setPosition(x * p.width, y * p.height);
     panel_->addChild(label);
 }
@@ -273,6 +276,21 @@ void SettingLayer::onStart(engine::Ref*) {
         return;
     }
     SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectAlert);
+    QBPlatformHandler::showToast(QBTextManager::getInstance()->getStringByName("need_two_players"));
+    pulseEmptySeats();
+}
+
+void SettingLayer::pulseEmptySeats() {
+    for (const auto& toggle : seatToggles_) {
+        if (toggle->getSelectedIndex() != PLAYER_TYPE_NONE) continue;
+        toggle->stopActionByTag(kSeatHintTag);
+        toggle->setScale(1.0f);
+        auto beat = engine::Sequence::create(engine::ScaleTo::create(kSeatHintHalf, kSeatHintScale),
+                                             engine::ScaleTo::create(kSeatHintHalf, 1.0f));
+        auto pulse = engine::Repeat::create(beat, kSeatHintBeats);
+        pulse->setTag(kSeatHintTag);
+        toggle->runAction(pulse);
+    }
 }
 
 void SettingLayer::slideRemove() {

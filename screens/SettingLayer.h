@@ -9,7 +9,9 @@
 // the running scene at z-order 2, above the setup screen.
 //
 // Rules of the seats: the last human seat cannot be switched away (a toast "least_one_player"
-// and the alert sound answer the tap), and Start needs two occupied seats (else the alert alone).
+// and the alert sound answer the tap), and Start needs two occupied seats (else the alert, the
+// toast "need_two_players" and the empty seats pulse twice, so the refusal is seen, not only
+// heard).
 // Exactly one face toggle and one style toggle are chosen at any time.
 //
 // Lifetime: made by create() and owned by the scene it is added to (default z-order). The
@@ -27,7 +29,7 @@
 #include "screens/KeyBackListener.h"
 
 class SettingLayer : public engine::Layer, public KeyBackListener {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // Picture atlas of the screen and its texture.
@@ -42,6 +44,12 @@ public:
     static constexpr int kResumePromptZOrder = 2;
     // Z-order of the menu holding the buttons and toggles, inside the panel.
     static constexpr int kMenuZOrder = 2;
+    // The pulse of the empty seats when Start is refused: its action tag, the scale it grows to,
+    // the seconds of each half and how often it beats.
+    static constexpr int kSeatHintTag = 0x5EA7;
+    static constexpr float kSeatHintScale = 1.15f;
+    static constexpr float kSeatHintHalf = 0.15f;
+    static constexpr unsigned kSeatHintBeats = 2;
 
     // The built screen, or nothing when the layer initialisation fails.
     static engine::RefPtr<SettingLayer> create();
@@ -49,7 +57,8 @@ public:
 
     // Close button: button sound, then slideRemove.
     void onClose(engine::Ref* sender);
-    // Start button: stores the choices; starts a game with two occupied seats, else the alert.
+    // Start button: stores the choices; starts a game with two occupied seats, else the alert,
+    // the toast and the pulse of the empty seats.
     void onStart(engine::Ref* sender);
     // Callback of every seat toggle, run after the toggle has advanced.
     void onChoosePlayer(engine::Ref* sender);
@@ -86,6 +95,8 @@ private:
     void addSeatToggles(engine::Node* menu);
     void addFaceToggles(engine::Node* menu);
     void addStyleToggles(engine::Node* menu);
+    // Pulses every empty seat (the hint of a refused Start).
+    void pulseEmptySeats();
     // Adds a white section label of the localized text `name` at the panel fraction (x, y).
     void addSectionLabel(const char* name, float x, float y);
     // Sets toggle `chosen` of `toggles` to `on` and every other to `off`.

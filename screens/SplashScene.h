@@ -8,7 +8,7 @@
 #include "screens/AppScene.h"
 
 class SplashScene : public AppScene {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // How long the notice shows.

@@ -17,7 +17,7 @@
 #include "engine/Sprite.h"
 
 class SwitchButton : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     // The change callback; the sender is the switch.

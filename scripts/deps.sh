@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libsqlite3-dev libcurl4-openssl-dev rapidjson-dev libtinyxml2-dev
+  libsqlite3-dev libcurl4-openssl-dev rapidjson-dev libtinyxml2-dev zlib1g-dev
   libcairo2-dev libfreetype-dev libmp3lame-dev fonts-wqy-microhei fonts-droid-fallback fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

@@ -132,11 +132,16 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         return window_->inputViewport(director->getWinSize())
             .toDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
     };
+    // A finger's normalised window position (0..1) in design coordinates.
+    auto fingerToDesign = [&](float x, float y) {
+        const Size window = window_->windowSize();
+        return window_->inputViewport(director->getWinSize()).toDesign(Vec2(x * window.width, y * window.height));
+    };
     switch (event.type) {
-        case SDL_QUIT: closed_ = true; return false;
+        case SDL_QUIT: close(); return false;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: closed_ = true; return false;
+                case SDL_WINDOWEVENT_CLOSE: close(); return false;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: director->requestRedraw(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -149,10 +154,34 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
             return true;
         case SDL_APP_DIDENTERBACKGROUND: enterBackground(); return true;
         case SDL_APP_WILLENTERFOREGROUND: enterForeground(); return true;
-        case SDL_APP_TERMINATING: closed_ = true; return false;
+        case SDL_APP_TERMINATING: close(); return false;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: director->requestRedraw(); return true;
+        case SDL_FINGERDOWN: {
+            const int id = fingerDown(event.tfinger.touchId, event.tfinger.fingerId);
+            const Vec2 at = fingerToDesign(event.tfinger.x, event.tfinger.y);
+            fingers_[{event.tfinger.touchId, event.tfinger.fingerId}] = {id, at};
+            input->postTouch(TouchPhase::Began, id, at);
+            return true;
+        }
+        case SDL_FINGERMOTION: {
+            auto it = fingers_.find({event.tfinger.touchId, event.tfinger.fingerId});
+            if (it == fingers_.end()) return true;
+            it->second.second = fingerToDesign(event.tfinger.x, event.tfinger.y);
+            input->postTouch(TouchPhase::Moved, it->second.first, it->second.second);
+            return true;
+        }
+        case SDL_FINGERUP: {
+            auto it = fingers_.find({event.tfinger.touchId, event.tfinger.fingerId});
+            if (it == fingers_.end()) return true;
+            const int id = it->second.first;
+            fingers_.erase(it);
+            input->postTouch(TouchPhase::Ended, id, fingerToDesign(event.tfinger.x, event.tfinger.y));
+            return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
+            // Fingers arrive as finger events; the mouse events SDL makes up from them are left out.
+            if (event.button.which == SDL_TOUCH_MOUSEID) return true;
             if (event.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
                 lastTouch_ = toDesign(event.button.x, event.button.y);
@@ -160,12 +189,14 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
             }
             return true;
         case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
             if (mouseDown_) {
                 lastTouch_ = toDesign(event.motion.x, event.motion.y);
                 input->postTouch(TouchPhase::Moved, 0, lastTouch_);
             }
             return true;
         case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID) return true;
             if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
                 input->postTouch(TouchPhase::Ended, 0, toDesign(event.button.x, event.button.y));
@@ -179,6 +210,19 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
             return true;
         default: return true;
     }
+}
+
+void DesktopLoop::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (lifecycle_) lifecycle_->applicationWillTerminate();
+}
+
+int DesktopLoop::fingerDown(std::int64_t device, std::int64_t finger) {
+    if (auto it = fingers_.find({device, finger}); it != fingers_.end()) return it->second.first;
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.first == id; })) ++id;
+    return id;
 }
 
 void DesktopLoop::runFrame(float dt) {
@@ -210,10 +254,13 @@ void DesktopLoop::presentIfDrawn() {
 void DesktopLoop::enterBackground() {
     if (background_) return;
     background_ = true;
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
     if (mouseDown_) {
         mouseDown_ = false;
-        Director::getInstance()->getEventDispatcher()->postTouch(TouchPhase::Cancelled, 0, lastTouch_);
+        input->postTouch(TouchPhase::Cancelled, 0, lastTouch_);
     }
+    for (const auto& [key, finger] : fingers_) input->postTouch(TouchPhase::Cancelled, finger.first, finger.second);
+    fingers_.clear();
     if (lifecycle_) {
         lifecycle_->applicationDidEnterBackground();
     } else {

@@ -5,8 +5,11 @@
 // no sound device). run() then loops until the window is closed or Director::end() is called:
 //   - SDL events are turned into engine input, posted to the Director's event dispatcher: the
 //     left mouse button as touch 0 (down, drag, up; window positions converted to design
-//     coordinates, y up), Escape, Backspace and the Android back key as KEY_BACK (pressed and
-//     released), closing the window as the end of the program;
+//     coordinates, y up), each finger on a touch screen as a touch of its own (ids from 1, the
+//     lowest free one, for as long as the finger is down; the mouse events SDL makes up from
+//     fingers are left out), Escape, Backspace and the Android back key as KEY_BACK (pressed and
+//     released), closing the window (or SDL's quit request, which is also how SIGINT and SIGTERM
+//     arrive) as the end of the program, after the lifecycle hook applicationWillTerminate;
 //   - the frames follow the animation interval on absolute deadlines of the performance counter
 //     (FrameLoop, FramePacer), never spinning: a frame with work runs on its deadline and is
 //     presented only when it drew (the picture changed); when the next frames have nothing to
@@ -29,8 +32,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/backends/FrameLoop.h"
@@ -48,12 +53,15 @@ public:
     virtual ~AppLifecycle() = default;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The program is about to end because it was asked to close (window, quit request); the
+    // scene is still running.
+    virtual void applicationWillTerminate() {}
 };
 
 class DesktopLoop {
 public:
     struct Config {
-        SdlWindow::Config window;  // title "Tarrow", size fitting the display unless given
+        SdlWindow::Config window;  // title from AppInfo, size fitting the display unless given
         bool openAudio = true;     // false: keep the recording audio (no sound device)
     };
 
@@ -101,6 +109,11 @@ private:
     double now() const;
     // Presents the picture when the Director drew one since the last present.
     void presentIfDrawn();
+    // The window's close button or a quit request: the lifecycle hears it once, then the loop ends.
+    void close();
+    // The engine touch id of a touch screen finger going down: its id if it is down already,
+    // else the lowest id from 1 that no finger down holds.
+    int fingerDown(std::int64_t device, std::int64_t finger);
 
     std::unique_ptr<SdlWindow> window_;
     std::shared_ptr<AudioEngine> audio_;
@@ -110,6 +123,8 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     Vec2 lastTouch_;  // design position of the mouse touch while the button is down
+    // Fingers down: (device, finger) -> engine touch id and its last design position.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::pair<int, Vec2>> fingers_;
     bool closed_ = false;
     std::uint64_t framesPresented_ = 0;
     std::uint64_t presentedDrawing_ = 0;  // the Director's drawn-frame count at the last present

@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -47,6 +50,41 @@ void writeSample(std::uint8_t* data, std::size_t i, std::uint16_t format, float 
     std::memcpy(data + i * 4, &value, 4);
 }
 
+// While it lives, what is written to standard error goes to a scratch file; at the end the lines
+// that are not the sound library's own ("ALSA lib ...": several for a machine with no sound card)
+// are written on. Opening the device then says what went wrong in the one line this file logs.
+class LibraryNoiseFilter {
+public:
+    LibraryNoiseFilter() {
+        std::fflush(stderr);
+        scratch_ = std::tmpfile();
+        saved_ = scratch_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0 && ::dup2(::fileno(scratch_), STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~LibraryNoiseFilter() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            std::rewind(scratch_);
+            char line[1024];
+            while (std::fgets(line, sizeof line, scratch_)) {
+                if (std::strncmp(line, "ALSA lib ", 9) != 0) std::fputs(line, stderr);
+            }
+        }
+        if (scratch_) std::fclose(scratch_);
+    }
+    LibraryNoiseFilter(const LibraryNoiseFilter&) = delete;
+    LibraryNoiseFilter& operator=(const LibraryNoiseFilter&) = delete;
+
+private:
+    std::FILE* scratch_ = nullptr;
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::shared_ptr<MixerAudioEngine> MixerAudioEngine::open() {
@@ -54,14 +92,18 @@ std::shared_ptr<MixerAudioEngine> MixerAudioEngine::open() {
         logLine("audio: the mixer is already open; using one device per process");
         return nullptr;
     }
+    std::optional<LibraryNoiseFilter> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logf("audio: no audio device (%s)", SDL_GetError());
+        quiet.reset();
+        logf("audio: no audio device (%s); playing without sound", SDL_GetError());
         return nullptr;
     }
     // WAV needs no decoder; the game's music and most effects are MP3.
     if (!(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3)) logf("audio: no MP3 decoder (%s)", Mix_GetError());
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logf("audio: cannot open the audio device (%s)", Mix_GetError());
+    const bool opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    quiet.reset();
+    if (!opened) {
+        logf("audio: cannot open the audio device (%s); playing without sound", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

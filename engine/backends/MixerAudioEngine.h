@@ -21,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
+
 #include "engine/AudioEngine.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 

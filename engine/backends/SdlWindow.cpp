@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/AppInfo.h"
 #include "engine/Log.h"
 #include "engine/backends/OffscreenRenderer.h"
 
@@ -131,7 +132,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
         width = static_cast<int>(s.width);
         height = static_cast<int>(s.height);
     }
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    const std::string title = config.title.empty() ? appInfo().displayName : config.title;
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) return fail("window");
     if (!w->createRenderer(config.renderer)) return fail("renderer");

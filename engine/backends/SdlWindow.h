@@ -34,8 +34,8 @@ namespace engine {
 class SdlWindow {
 public:
     struct Config {
-        std::string title = "Tarrow";
-        int width = 0;  // window size in screen pixels; 0 (either side): fit the display
+        std::string title;  // empty: the application's display name (AppInfo)
+        int width = 0;      // window size in screen pixels; 0 (either side): fit the display
         int height = 0;
         Size design{750, 1334};  // the design area whose aspect the default size keeps
         std::string renderer;    // an SDL render driver by name ("software", "opengl"...); empty: choose

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "data/GameData.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -60,53 +62,127 @@ TempDir::~TempDir() {
     if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
-RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, const std::string& workDir) {
-    RunResult result;
-    TempDir io;
-    const std::string outPath = io.path() + "/out.txt";
-    const std::string errPath = io.path() + "/err.txt";
-
+RunningProgram::RunningProgram(const std::vector<std::string>& command, const std::string& workDir) {
+    outPath_ = io_.path() + "/out.txt";
+    errPath_ = io_.path() + "/err.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
-    const std::string binary = tarrowBinary();
+    const std::string binary = command.empty() ? std::string() : command[0];
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.reserve(command.size() + 1);
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "could not start " << binary;
-        return result;
+        pid_ = -1;
     }
+}
+
+RunningProgram::~RunningProgram() {
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool RunningProgram::poll() {
+    if (pid_ <= 0 || ended_) return ended_;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return ended_;
+}
+
+bool RunningProgram::waitForLogLine(const std::string& line, double limitSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    int status = 0;
-    bool ended = false;
-    while (!ended) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            ended = true;
-        } else if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "tarrow did not end within " << limitSeconds << " s";
-            break;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> log = splitLines(readWhole(errPath_));
+        if (find(log, line) >= 0) return true;
+        if (poll()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (ended && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    if (ended && WIFSIGNALED(status)) ADD_FAILURE() << "tarrow died of signal " << WTERMSIG(status);
-    result.out = readWhole(outPath);
-    result.log = splitLines(readWhole(errPath));
+    return false;
+}
+
+void RunningProgram::signal(int sig) {
+    if (pid_ > 0 && !poll()) kill(pid_, sig);
+}
+
+RunResult RunningProgram::finish(double limitSeconds) {
+    RunResult result;
+    if (pid_ <= 0) return result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!poll()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+            ended_ = true;
+            ADD_FAILURE() << "tarrow did not end within " << limitSeconds << " s";
+            result.log = splitLines(readWhole(errPath_));
+            result.out = readWhole(outPath_);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status_)) result.status = WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) ADD_FAILURE() << "tarrow died of signal " << WTERMSIG(status_);
+    result.out = readWhole(outPath_);
+    result.log = splitLines(readWhole(errPath_));
     return result;
+}
+
+RunResult runProgram(const std::vector<std::string>& args, double limitSeconds, const std::string& workDir) {
+    std::vector<std::string> command = {tarrowBinary()};
+    command.insert(command.end(), args.begin(), args.end());
+    return runCommand(command, limitSeconds, workDir);
+}
+
+RunResult runCommand(const std::vector<std::string>& command, double limitSeconds, const std::string& workDir) {
+    RunningProgram program(command, workDir);
+    return program.finish(limitSeconds);
+}
+
+namespace {
+
+// The program as the unprivileged user can start it: the build's own when that user can reach it
+// and its resources, else a copy (with the resources beside it, where the program looks first)
+// in a temporary folder every user can reach, made once per test process.
+std::string unprivilegedBinary() {
+    static const std::string binary = [] {
+        std::string built = tarrowBinary();
+        const std::string resources = std::string(TARROW_BINARY_DIR) + "/resources";
+        const std::optional<std::string> reachable = testsupport::runUnprivileged([&] {
+            const bool ok = ::access(built.c_str(), X_OK) == 0 && ::access(resources.c_str(), R_OK | X_OK) == 0;
+            return std::string(ok ? "yes" : "no");
+        });
+        if (reachable && *reachable == "yes") return built;
+        static TempDir copy;
+        std::error_code ec;
+        fs::copy_file(built, copy.path() + "/tarrow", ec);
+        fs::copy(resources, copy.path() + "/resources", fs::copy_options::recursive, ec);
+        if (ec || !testsupport::makeReachable(copy.path()))
+            ADD_FAILURE() << "cannot copy the program: " << ec.message();
+        return copy.path() + "/tarrow";
+    }();
+    return binary;
+}
+
+}  // namespace
+
+RunResult runScriptUnprivileged(const std::string& dataDir, const std::string& script,
+                                const std::vector<std::string>& extra, double limitSeconds) {
+    TempDir scriptDir;
+    const std::string scriptPath = scriptDir.path() + "/run.script";
+    std::ofstream(scriptPath) << script;
+    if (!testsupport::makeReachable(scriptPath)) ADD_FAILURE() << "cannot open " << scriptPath << " to every user";
+    std::vector<std::string> argv = {unprivilegedBinary(), "--headless", "--data-dir", dataDir, "--script", scriptPath};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return runCommand(testsupport::unprivilegedCommand(argv), limitSeconds);
 }
 
 RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra,

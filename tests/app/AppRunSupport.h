@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -45,12 +47,47 @@ private:
     std::string path_;
 };
 
+// `command` started (command[0] looked up on PATH; tarrowBinary() for the program under test) in
+// the working directory `workDir` (empty: this process's), with standard output and error going
+// to files of its own. Killed when the object goes while it still runs.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::vector<std::string>& command, const std::string& workDir = "");
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Waits until the log holds `line`: false when the program ended or `limitSeconds` passed.
+    bool waitForLogLine(const std::string& line, double limitSeconds = 30);
+    // Sends `sig` while the program runs.
+    void signal(int sig);
+    // Waits for the end (killing it after `limitSeconds` of real time) and gives the result.
+    RunResult finish(double limitSeconds = 60);
+
+private:
+    bool poll();
+
+    TempDir io_;
+    std::string outPath_, errPath_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
 // Runs the binary with `args` exactly (no options added) in the working directory `workDir`
 // (empty: this process's); at most `limitSeconds` of real time.
 RunResult runProgram(const std::vector<std::string>& args, double limitSeconds = 60, const std::string& workDir = "");
+// Runs `command` (command[0] looked up on PATH) as runProgram runs the binary.
+RunResult runCommand(const std::vector<std::string>& command, double limitSeconds = 60,
+                     const std::string& workDir = "");
 // Runs `--headless --data-dir DIR --script <file holding script>` plus `extra`.
 RunResult runScript(const std::string& dataDir, const std::string& script, const std::vector<std::string>& extra = {},
                     double limitSeconds = 60, const std::string& workDir = "");
+
+// runScript as an unprivileged user (tests/support/Unprivileged.h), so that the permissions of
+// `dataDir` bind the program even when the tests run as root; `dataDir` must be reachable.
+RunResult runScriptUnprivileged(const std::string& dataDir, const std::string& script,
+                                const std::vector<std::string>& extra = {}, double limitSeconds = 60);
 
 // Index of the first log line equal to `line` at or after `from`; -1 when there is none.
 int find(const std::vector<std::string>& log, const std::string& line, int from = 0);
@@ -85,7 +122,7 @@ struct StoredGame {
 StoredGame nearEndGame();
 // The die's seed under which nearEndGame is decided for red within eight rolls, before green
 // rolls a six (which would make the person choose an aeroplane).
-inline const std::string kDecidingSeed = "14";
+inline const std::string kDecidingSeed = "2";
 
 // Button places on the 750 x 1334 design screen, from the screens' layouts.
 namespace tap {

@@ -39,6 +39,7 @@
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "tests/app/AppRunSupport.h"
+#include "tests/support/TestSeed.h"
 
 namespace {
 
@@ -303,7 +304,8 @@ TEST(CrashSaves, KilledWhileSavingTheStoreHoldsTheLastOrTheInFlightSaveNeverAMix
     std::ofstream(scriptFile) << saveLoopScript(2000);
     computersOnly().write(dir.path());
 
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = testsupport::testSeed();
+    SCOPED_TRACE(testsupport::seedTrace(seed));
     std::mt19937 rng(seed);
     const int kMaxKills = 40;
     const auto budget = std::chrono::seconds(20);

@@ -32,7 +32,7 @@ protected:
         // The real entry points, with the browser and the clipboard still recorded.
         DesktopHost::Hooks hooks = DesktopHost::defaultHooks();
         DesktopHost::Hooks recorded = recordingHooks();
-        hooks.launch = recorded.launch;
+        hooks.openUrl = recorded.openUrl;
         hooks.copyToClipboard = recorded.copyToClipboard;
         makeHost(settingsWith(kStoreUrl), hooks);
     }
@@ -68,6 +68,6 @@ TEST_F(DesktopHostEntryPointsTest, RateGoesThroughCommentHandleAndIsRecorded) {
     QBPlatformHandler::showCommentDialog("Rate us");
     settle();
     tapButton(overlay()->getTopDialog(), 0);
-    EXPECT_EQ(launches, (std::vector<Strings>{{"xdg-open", kStoreUrl}}));
+    EXPECT_EQ(opened, Strings{kStoreUrl});
     EXPECT_EQ(QBConfigManager::getInstance()->getLastCommentKey(), "null") << "the built-in rating key, now done";
 }

@@ -79,7 +79,7 @@ TEST_F(DesktopHostTest, AnswersTheVersionTheChannelAndNoAdvertisements) {
     EXPECT_EQ(overlay()->getToast(), nullptr);
     EXPECT_TRUE(logged("loadInterstitial: no advertisement network"));
     EXPECT_TRUE(logged("showInterstitial: no advertisement network"));
-    EXPECT_TRUE(launches.empty());
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(DesktopHostTest, EachDialogShowsItsTextsAndButtons) {
@@ -158,7 +158,7 @@ TEST_F(DesktopHostTest, TappingTheButtonsDoesWhatTheyName) {
         const char* what;
         std::function<void()> call;
         std::size_t button;
-        std::vector<Strings> launches;  // programs started
+        Strings opened;  // addresses handed to the browser
         int comments;
         Strings shares;
         Strings clipboard;
@@ -167,15 +167,7 @@ TEST_F(DesktopHostTest, TappingTheButtonsDoesWhatTheyName) {
     };
     const std::string shareText = "Fly with me\nhttps://tarrow.example/get";
     const Case cases[] = {
-        {"Rate",
-         [] { QBPlatformHandler::showCommentDialog("Rate us"); },
-         0,
-         {{"xdg-open", kStoreUrl}},
-         1,
-         {},
-         {},
-         false,
-         false},
+        {"Rate", [] { QBPlatformHandler::showCommentDialog("Rate us"); }, 0, {kStoreUrl}, 1, {}, {}, false, false},
         {"rating Later", [] { QBPlatformHandler::showCommentDialog("Rate us"); }, 1, {}, 0, {}, {}, false, false},
         {"Share",
          [] { QBPlatformHandler::showShareDialog("Fly with me", "https://tarrow.example/get"); },
@@ -198,7 +190,7 @@ TEST_F(DesktopHostTest, TappingTheButtonsDoesWhatTheyName) {
         {"Open",
          [] { QBPlatformHandler::showWebDialog("New", "https://tarrow.example/dl", false); },
          0,
-         {{"xdg-open", "https://tarrow.example/dl"}},
+         {"https://tarrow.example/dl"},
          0,
          {},
          {},
@@ -216,7 +208,7 @@ TEST_F(DesktopHostTest, TappingTheButtonsDoesWhatTheyName) {
         {"forced Open",
          [] { QBPlatformHandler::showWebDialog("New", "https://tarrow.example/dl", true); },
          0,
-         {{"xdg-open", "https://tarrow.example/dl"}},
+         {"https://tarrow.example/dl"},
          0,
          {},
          {},
@@ -237,7 +229,7 @@ TEST_F(DesktopHostTest, TappingTheButtonsDoesWhatTheyName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        launches.clear();
+        opened.clear();
         comments = 0;
         shares.clear();
         clipboard.clear();
@@ -245,7 +237,7 @@ TEST_F(DesktopHostTest, TappingTheButtonsDoesWhatTheyName) {
         HostDialog* d = overlay()->getTopDialog();
         settle();
         tapButton(d, c.button);
-        EXPECT_EQ(launches, c.launches);
+        EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(comments, c.comments);
         EXPECT_EQ(shares, c.shares);
         EXPECT_EQ(clipboard, c.clipboard);
@@ -260,25 +252,25 @@ TEST_F(DesktopHostTest, RateWithoutAStorePageOrABrowserReportsNothing) {
     QBPlatformHandler::showCommentDialog("Rate us");
     settle();
     tapButton(overlay()->getTopDialog(), 0);
-    EXPECT_TRUE(launches.empty());
+    EXPECT_TRUE(opened.empty());
     EXPECT_EQ(comments, 0) << "nothing was rated";
     EXPECT_EQ(overlay()->getToastText(), "No store page is set");
     PlatformHandler::rateAppInStore();
-    EXPECT_TRUE(launches.empty());
+    EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(logged("no store page is set"));
 
     makeHost(settingsWith(kStoreUrl));
-    launcherWorks = false;
+    browserWorks = false;
     QBPlatformHandler::showCommentDialog("Rate us");
     settle();
     tapButton(overlay()->getTopDialog(), 0);
-    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(comments, 0) << "the store page did not open";
     EXPECT_TRUE(logged("the browser could not be started"));
 
-    launcherWorks = true;
+    browserWorks = true;
     PlatformHandler::rateAppInStore();
-    EXPECT_EQ(launches.back(), (Strings{"xdg-open", kStoreUrl}));
+    EXPECT_EQ(opened.back(), kStoreUrl);
 }
 
 TEST_F(DesktopHostTest, SimpleShareCopiesAndSaysSo) {
@@ -296,7 +288,6 @@ TEST_F(DesktopHostTest, ToastsShowForTwoSecondsNearTheBottomAndTheNewestReplaces
     const Rect box = first->getBoundingBox();
     EXPECT_LT(box.getMaxY(), director()->getWinSize().height / 4) << "near the bottom";
     EXPECT_NEAR(box.getMidX(), director()->getWinSize().width / 2, 1.0f);
-    EXPECT_TRUE(logged("desktop host: toast \"dice once more\""));
 
     engine().stepFor(1.0f);
     QBPlatformHandler::showToast("blocked by planes");
@@ -310,7 +301,6 @@ TEST_F(DesktopHostTest, ToastsShowForTwoSecondsNearTheBottomAndTheNewestReplaces
 
     QBPlatformHandler::showToast("");
     EXPECT_EQ(overlay()->getToast(), nullptr) << "an empty notice shows nothing";
-    EXPECT_TRUE(logged("desktop host: toast \"\""));
 }
 
 TEST_F(DesktopHostTest, DialogsStayAboveTheGameAndKeepItsInputAway) {

@@ -44,9 +44,9 @@ protected:
     // Hooks that record instead of acting.
     DesktopHost::Hooks recordingHooks() {
         DesktopHost::Hooks hooks;
-        hooks.launch = [this](const std::vector<std::string>& argv) {
-            launches.push_back(argv);
-            return launcherWorks;
+        hooks.openUrl = [this](const std::string& url) {
+            opened.push_back(url);
+            return browserWorks;
         };
         hooks.copyToClipboard = [this](const std::string& text) {
             clipboard.push_back(text);
@@ -83,8 +83,8 @@ protected:
 
     std::unique_ptr<DesktopHost> host;
     std::vector<std::string> logLines;
-    std::vector<std::vector<std::string>> launches;
-    bool launcherWorks = true;
+    std::vector<std::string> opened;  // the addresses handed to the browser
+    bool browserWorks = true;
     std::vector<std::string> clipboard;
     int comments = 0;
     std::vector<std::string> shares;

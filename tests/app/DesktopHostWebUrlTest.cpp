@@ -1,14 +1,18 @@
-// openWebUrl: which addresses reach the browser (as the second argument of "xdg-open", never
-// through a shell) and which are refused with a log line; and the real launcher.
+// openWebUrl: which addresses reach the browser and which are refused with a log line; and the
+// real opener, SDL_OpenURL, handing an address to the desktop's opener as one argument.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/HostWebUrl.h"
+#include "engine/Log.h"
 #include "host/calls/QBPlatformHandler.h"
 #include "tests/app/DesktopHostTestSupport.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -59,15 +63,15 @@ const std::vector<UrlCase>& urlCases() {
 
 TEST_F(DesktopHostWebUrlTest, OnlyHttpAndHttpsAddressesReachTheBrowser) {
     for (const UrlCase& c : urlCases()) {
-        SCOPED_TRACE(printableForLog(c.url));
-        launches.clear();
+        SCOPED_TRACE(engine::escapeForLog(c.url));
+        opened.clear();
         logLines.clear();
         QBPlatformHandler::openWebUrl(c.url);
         if (c.opens) {
-            EXPECT_EQ(launches, (std::vector<Strings>{{"xdg-open", c.url}}));
-            EXPECT_TRUE(logged("desktop host: opening \"" + printableForLog(c.url) + "\""));
+            EXPECT_EQ(opened, Strings{c.url});
+            EXPECT_TRUE(logged("desktop host: opening \"" + engine::escapeForLog(c.url) + "\""));
         } else {
-            EXPECT_TRUE(launches.empty());
+            EXPECT_TRUE(opened.empty());
             EXPECT_TRUE(logged(std::string("(") + c.reason + ")")) << "refusal logged with its reason";
             EXPECT_TRUE(logged("desktop host: refused to open"));
         }
@@ -79,24 +83,42 @@ TEST_F(DesktopHostWebUrlTest, OnlyHttpAndHttpsAddressesReachTheBrowser) {
 
 TEST_F(DesktopHostWebUrlTest, LogLinesShowControlBytesEscaped) {
     QBPlatformHandler::openWebUrl("http://x\n\"y\"");
-    EXPECT_TRUE(logged("refused to open \"http://x\\x0a\\\"y\\\"\" (control character)"));
+    EXPECT_TRUE(logged("refused to open \"http://x\\n\\\"y\\\"\" (control character)"));
     for (const auto& line : logLines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }
 
-TEST(DesktopHostLauncher, StartsProgramsFromAnArgumentVectorWithoutAShell) {
+// SDL_OpenURL runs the desktop's opener, "xdg-open", found on PATH: a stand-in put first on PATH
+// writes down the arguments it was given. The address, full of what a shell would act on, must
+// arrive as one argument, unchanged, and nothing in it may run.
+TEST(DesktopHostBrowser, SdlOpenUrlHandsTheAddressOverAsOneArgument) {
     enginetest::TempDir dir;
-    const std::string made = dir.file("made by touch");
-    // The space and the ';' reach touch as one argument: a shell would have split them.
-    EXPECT_TRUE(spawnProgram({"touch", made + ";false"}));
-    EXPECT_FALSE(spawnProgram({"tarrow-no-such-program-here"}));
-    EXPECT_FALSE(spawnProgram({}));
-    // touch runs on its own; wait (in real time, briefly) for the file it makes.
+    const std::string written = dir.file("arguments");
+    {
+        std::ofstream script(dir.file("xdg-open"));
+        script << "#!/bin/sh\n"
+               << "{ printf '%s\\n' \"$#\"; printf '%s\\n' \"$@\"; } > '" << written << ".part'\n"
+               << "mv '" << written << ".part' '" << written << "'\n";
+    }
+    ASSERT_EQ(::chmod(dir.file("xdg-open").c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    enginetest::ScopedEnv env;
+    const std::string searched = dir.path() + ":" + (path ? path : "/usr/bin:/bin");
+    env.set("PATH", searched.c_str());
+
+    const std::string url = "https://a.example/p?x=$(touch${IFS}" + dir.file("made") + ")&y=`id`;z|w'\"#";
+    EXPECT_TRUE(openInBrowser(url));
+    // The opener runs on its own; wait (in real time, briefly) for what it writes.
     bool seen = false;
-    for (int i = 0; i < 200 && !seen; ++i) {
-        seen = std::filesystem::exists(made + ";false");
+    for (int i = 0; i < 500 && !seen; ++i) {
+        seen = std::filesystem::exists(written);
         if (!seen) ::usleep(10000);
     }
-    EXPECT_TRUE(seen) << "the file named by the one argument appeared";
-    EXPECT_FALSE(std::filesystem::exists(made)) << "nothing split the argument at ';'";
-    EXPECT_EQ(browserCommand("https://a.example"), (Strings{"xdg-open", "https://a.example"}));
+    ASSERT_TRUE(seen) << "the stand-in opener was not started";
+    std::ifstream in(written);
+    std::string count, argument;
+    std::getline(in, count);
+    std::getline(in, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(argument, url);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("made"))) << "nothing in the address ran";
 }

@@ -2,12 +2,22 @@
 // through its log (scenes, screens opened and closed, host calls, sounds) and the settings store
 // it leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/Texture.h"
+#include "game/BoardGeometry.h"
+#include "promo/QBConfigUtils.h"
 #include "tests/app/AppRunSupport.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace apptest;
 
@@ -163,6 +173,42 @@ TEST(EndToEnd, PauseHomeStoresTheGameAndTheNextStartOffersToResumeIt) {
     EXPECT_EQ(stored.currentColor, GAME_COLOR_GREEN);
 }
 
+TEST(EndToEnd, AReadOnlyDataFolderKeepsTheStoredSoundSettingsAndTheSavedGame) {
+    TempDir dir;
+    StoredGame saved = midGame();
+    saved.musicOn = false;
+    saved.effectOn = false;
+    saved.write(dir.path());
+    const std::string store = dir.path() + "/settings.sqlite3";
+    ASSERT_EQ(::chmod(store.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    ASSERT_TRUE(testsupport::makeReachable(dir.path()));
+    const auto before = std::filesystem::last_write_time(store);
+
+    // Twice, as two launches: the second finds everything as the first did.
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        RunResult run = runScriptUnprivileged(dir.path(), kToMenu + kOpenSetup);
+        ASSERT_EQ(run.status, 0) << run.logText();
+        int readOnlyLines = 0;
+        for (const std::string& line : run.log) {
+            if (line.find("changes will not be kept") != std::string::npos) ++readOnlyLines;
+        }
+        EXPECT_EQ(readOnlyLines, 1) << run.logText();
+        const int menu = find(run.log, "scene MenuScene");
+        ASSERT_GE(menu, 0) << run.logText();
+        EXPECT_EQ(count(run.log, "music sound/bg.mp3"), 0) << "music stays off\n" << run.logText();
+        EXPECT_EQ(count(run.log, "sound sound/effect_button.wav"), 0) << "effects stay off\n" << run.logText();
+        EXPECT_GT(find(run.log, "open GameTipsLayer", menu), menu) << "the saved game is offered\n" << run.logText();
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(std::filesystem::last_write_time(store), before);
+    const StoredGame after = StoredGame::read(dir.path());
+    EXPECT_FALSE(after.musicOn);
+    EXPECT_TRUE(after.haveInCompleteGame);
+    expectSamePlanes(saved, after);
+}
+
 TEST(EndToEnd, ContinueRestoresEveryAeroplaneAndTheSideToMove) {
     TempDir dir;
     const StoredGame saved = midGame();
@@ -188,6 +234,39 @@ TEST(EndToEnd, ContinueRestoresEveryAeroplaneAndTheSideToMove) {
     EXPECT_TRUE(stored.haveInCompleteGame);
     EXPECT_EQ(stored.currentColor, GAME_COLOR_RED);
     expectSamePlanes(saved, stored);
+}
+
+// Where green's hangar slot k is on the design screen: the generated board picture is 720 x 720,
+// centred at (0.5, 0.55) of the 750 x 1334 game background.
+std::string greenHangar(int k) {
+    const BoardPoint p = buildPositionMap(720, 720).at(hangarPositionId(GAME_COLOR_GREEN, k));
+    std::ostringstream at;
+    at << 375 - 360 + p.x << " " << 0.55 * 1334 - 360 + p.y;
+    return at.str();
+}
+
+TEST(EndToEnd, TwoFingersOnTwoAeroplanesMoveOnlyOne) {
+    TempDir dir;
+    StoredGame seats;
+    seats.guided = true;
+    seats.flyNumber = 0;  // 1, 3 and 5 launch
+    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
+    seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
+    seats.write(dir.path());
+    // Under seed 3 green's first roll is a 5: every green aeroplane may launch. Two fingers go
+    // down on two of them and lift in turn.
+    const std::string script =
+        kToMenu + kOpenSetup + kStartGame +
+        lines({tapLine(tap::kDie), "wait 1.6", "press " + greenHangar(0) + " 0", "press " + greenHangar(1) + " 1",
+               "release " + greenHangar(1) + " 1", "release " + greenHangar(0) + " 0", "wait 0.1",
+               "press " + greenHangar(2) + " 0", "release " + greenHangar(2) + " 0", "wait 2"});
+    RunResult run = runScript(dir.path(), script, {"--seed", "3"});
+    ASSERT_EQ(run.status, 0) << run.logText();
+    const int greenRoll = find(run.log, "sound sound/effect_dice.mp3");
+    const int redRoll = find(run.log, "sound sound/effect_dice.mp3", greenRoll + 1);
+    ASSERT_GT(greenRoll, 0) << run.logText();
+    ASSERT_GT(redRoll, greenRoll) << run.logText();
+    EXPECT_EQ(countBetween(run.log, "sound sound/effect_launch.mp3", greenRoll, redRoll), 1) << run.logText();
 }
 
 TEST(EndToEnd, PauseRestartOpensSetupOverANewMenuWithoutTheResumePrompt) {
@@ -388,6 +467,10 @@ TEST(EndToEnd, SetupKeepsTheLastPersonAndWillNotStartWithOneOccupiedSeat) {
     const int setup = find(run.log, "open SettingLayer");
     const int toast = find(run.log, "host showToast \"At least one player must be a person.\"", setup);
     ASSERT_GT(toast, setup) << run.logText();
+    const auto mentions = std::count_if(run.log.begin(), run.log.end(), [](const std::string& l) {
+        return l.find("At least one player must be a person.") != std::string::npos;
+    });
+    EXPECT_EQ(mentions, 1) << "the toast is logged once\n" << run.logText();
     EXPECT_GT(find(run.log, "sound sound/effect_alert.mp3", toast), toast) << run.logText();
     // Yellow became empty (the button sound), so Start only sounds the alert.
     EXPECT_EQ(count(run.log, "sound sound/effect_alert.mp3"), 2) << run.logText();
@@ -411,4 +494,87 @@ TEST(EndToEnd, SyncLetsTheConfigurationArriveBeforeTheMenuOffersItsDialogAd) {
     EXPECT_GT(find(run.log, "host showWebDialog \"Try our kite game\" \"https://maker.example/kites\" false", menu),
               menu)
         << run.logText();
+}
+
+// The configuration offers button and interstitial ads whose pictures are each hostile (huge,
+// claiming to be huge, cut short, damaged, a JPEG claiming 60000 x 60000). Whether they arrive
+// now or were left in the cache by an earlier run, the game starts, shows the menu exactly as it
+// looks without any ad, and starts again just as well. A good picture, by contrast, shows.
+TEST(EndToEnd, HostileAdPicturesLeaveTheMenuAsItIsWithoutAds) {
+    testsupport::TestHttpServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::string buttons, interstitials;
+    for (const testsupport::HostilePicture& p : testsupport::hostilePictures()) {
+        const std::string url = server.url("/h/" + p.name + ".png");
+        server.addBody("/h/" + p.name + ".png", p.bytes);
+        buttons += std::string(buttons.empty() ? "" : ",") + R"({"nor_ad_url":")" + url + R"(","dow_ad_url":")" + url +
+                   R"(","click_url":"https://maker.example/"})";
+        interstitials += std::string(interstitials.empty() ? "" : ",") + R"({"ad_img_url":")" + url + R"("})";
+    }
+    server.addBody("/hostile.json", R"({"qb_btn_ad":{"is_ad_enable":true,"ad_list":[)" + buttons +
+                                        R"(]},"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + interstitials +
+                                        "]}}");
+    server.addBody("/good/ad.png", testsupport::smallPng(90, 90));
+    server.addBody("/good.json", R"({"qb_btn_ad":{"is_ad_enable":true,"ad_list":[{"nor_ad_url":")" +
+                                     server.url("/good/ad.png") + R"(","dow_ad_url":")" + server.url("/good/ad.png") +
+                                     R"("}]}})");
+
+    // The menu with no configuration at all, as the picture to compare with.
+    TempDir plainDir, shots;
+    const std::string script = "sync\nwait 2.6\nshot " + shots.path() + "/";
+    RunResult plain = runScript(plainDir.path(), script + "plain.png\n");
+    ASSERT_EQ(plain.status, 0) << plain.logText();
+    const auto plainShot = engine::Texture::createFromFile(shots.path() + "/plain.png");
+    ASSERT_TRUE(plainShot);
+    auto sameAsPlain = [&plainShot](const std::string& path) {
+        const auto shot = engine::Texture::createFromFile(path);
+        if (!shot || shot->getPixelsWide() != plainShot->getPixelsWide() ||
+            shot->getPixelsHigh() != plainShot->getPixelsHigh()) {
+            return false;
+        }
+        for (int y = 0; y < shot->getPixelsHigh(); ++y) {
+            for (int x = 0; x < shot->getPixelsWide(); ++x) {
+                if (shot->getPixelRGBA(x, y) != plainShot->getPixelRGBA(x, y)) return false;
+            }
+        }
+        return true;
+    };
+
+    TempDir dir;
+    const std::vector<std::string> hostile = {"--config-url", server.url("/hostile.json")};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        const std::string shot = shots.path() + "/hostile" + std::to_string(start) + ".png";
+        RunResult run = runScript(dir.path(), script + "hostile" + std::to_string(start) + ".png\n", hostile);
+        ASSERT_EQ(run.status, 0) << run.logText();
+        ASSERT_GE(find(run.log, "scene MenuScene"), 0) << run.logText();
+        EXPECT_TRUE(sameAsPlain(shot)) << "the menu shows no ad\n" << run.logText();
+        for (const testsupport::HostilePicture& p : testsupport::hostilePictures()) {
+            int said = 0;
+            for (const std::string& line : run.log) {
+                if (line.find("/h/" + p.name + ".png not stored") != std::string::npos) ++said;
+            }
+            EXPECT_EQ(said, 1) << p.name << "\n" << run.logText();
+        }
+    }
+
+    // Left in the cache by an earlier version: removed at start-up, and the menu is the same.
+    for (const testsupport::HostilePicture& p : testsupport::hostilePictures()) {
+        const std::string url = server.url("/h/" + p.name + ".png");
+        std::filesystem::create_directories(dir.path() + "/qb_ad_imgs");
+        std::ofstream(dir.path() + "/qb_ad_imgs/" + QBConfigUtils::getSafeCacheFileName(url), std::ios::binary)
+            << p.bytes;
+    }
+    RunResult cached = runScript(dir.path(), script + "cached.png\n", hostile);
+    ASSERT_EQ(cached.status, 0) << cached.logText();
+    EXPECT_TRUE(sameAsPlain(shots.path() + "/cached.png")) << cached.logText();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/qb_ad_imgs") &&
+                 !std::filesystem::is_empty(dir.path() + "/qb_ad_imgs"))
+        << "nothing hostile stays in the cache";
+
+    // The comparison can tell: a good button ad changes the menu.
+    TempDir goodDir;
+    RunResult good = runScript(goodDir.path(), script + "good.png\n", {"--config-url", server.url("/good.json")});
+    ASSERT_EQ(good.status, 0) << good.logText();
+    EXPECT_FALSE(sameAsPlain(shots.path() + "/good.png")) << good.logText();
 }

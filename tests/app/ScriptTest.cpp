@@ -24,6 +24,9 @@ TEST(Script, ReadsEveryCommandWithItsArgumentsAndLineNumber) {
         "shot out/menu.png\r\n"
         "sync\n"
         "wait 0\n"
+        "press 100 200 1\n"
+        "release 100 200 9\n"
+        "close\n"
         "quit\n";
     ScriptParseResult r = parseScript(text);
     ASSERT_EQ(r.errorLine, 0) << r.error;
@@ -31,9 +34,10 @@ TEST(Script, ReadsEveryCommandWithItsArgumentsAndLineNumber) {
         Kind kind;
         int line;
     };
-    const std::vector<Expected> expected = {{Kind::Wait, 3},    {Kind::Tap, 4},     {Kind::Press, 5}, {Kind::Move, 6},
-                                            {Kind::Release, 7}, {Kind::KeyBack, 8}, {Kind::Shot, 9},  {Kind::Sync, 10},
-                                            {Kind::Wait, 11},   {Kind::Quit, 12}};
+    const std::vector<Expected> expected = {
+        {Kind::Wait, 3},     {Kind::Tap, 4},    {Kind::Press, 5}, {Kind::Move, 6},  {Kind::Release, 7},
+        {Kind::KeyBack, 8},  {Kind::Shot, 9},   {Kind::Sync, 10}, {Kind::Wait, 11}, {Kind::Press, 12},
+        {Kind::Release, 13}, {Kind::Close, 14}, {Kind::Quit, 15}};
     ASSERT_EQ(r.commands.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(r.commands[i].kind, expected[i].kind) << "command " << i;
@@ -44,6 +48,11 @@ TEST(Script, ReadsEveryCommandWithItsArgumentsAndLineNumber) {
     EXPECT_FLOAT_EQ(r.commands[1].y, 667);
     EXPECT_FLOAT_EQ(r.commands[3].x, 30.5f);
     EXPECT_EQ(r.commands[6].path, "out/menu.png");
+    // The finger number: 0 when left out.
+    const int fingers[] = {0, 0, 0, 0};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(r.commands[i].finger, fingers[i - 1]) << "command " << i;
+    EXPECT_EQ(r.commands[9].finger, 1);
+    EXPECT_EQ(r.commands[10].finger, 9);
 }
 
 TEST(Script, NothingAfterQuitIsRead) {
@@ -67,7 +76,12 @@ TEST(Script, ALineThatCannotBeUnderstoodIsReportedWithItsNumberAndNothingIsKept)
         {"wait nan", "not a number"},
         {"wait 1 2", "one argument only"},
         {"tap 375", "a point needs two coordinates"},
-        {"tap 375 667 1", "three coordinates"},
+        {"tap 375 667 10", "fingers go to 9"},
+        {"press 375 667 -1", "no negative finger"},
+        {"move 375 667 1.5", "a finger is a whole number"},
+        {"release 375 667 one", "a finger is a number"},
+        {"tap 375 667 1 2", "one finger only"},
+        {"close now", "close takes nothing"},
         {"tap -1 10", "left of the screen"},
         {"tap 751 10", "right of the screen"},
         {"move 10 1335", "above the screen"},

@@ -13,7 +13,7 @@ using engine::RefPtr;
 // A node that counts its scheduled ticks, runs a slow move and records when it is paused or
 // resumed.
 class CountingNode : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<CountingNode> create(const std::string& name, std::vector<std::string>* log) {

@@ -83,6 +83,7 @@ TEST_F(ActionTest, EndsWhenItsDurationHasRun) {
         {"carry in a sequence",
          [] {
              std::vector<RefPtr<Action>> parts;
+             parts.reserve(5);
              for (int i = 0; i < 5; ++i) parts.push_back(DelayTime::create(0.1f));
              return RefPtr<Action>(Sequence::createWithArray(parts));
          },

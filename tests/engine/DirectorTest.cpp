@@ -33,7 +33,7 @@ namespace {
 
 // A scene that logs "enter:<name>", "exit:<name>" and "destroy:<name>".
 class ProbeScene : public Scene {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static RefPtr<ProbeScene> create(const std::string& name, EventLog* log) {

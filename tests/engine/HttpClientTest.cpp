@@ -212,7 +212,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToTheWebAndOnlyAFew) {
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreRequested) {
     const std::string secretPath = std::string(TARROW_BINARY_DIR) + "/http_direct_secret.txt";
     { std::ofstream(secretPath) << "SECRET-CONTENT"; }
-    for (std::string url : {"file://" + secretPath, std::string("ftp://127.0.0.1/x"), std::string("")}) {
+    for (const std::string& url : {"file://" + secretPath, std::string("ftp://127.0.0.1/x"), std::string("")}) {
         SCOPED_TRACE(url);
         auto r = fetch(url);
         ASSERT_TRUE(r);

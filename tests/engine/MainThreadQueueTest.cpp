@@ -38,6 +38,7 @@ TEST(MainThreadQueueTest, PostsFromOtherThreadsRunOnTheDrainingThread) {
     const int kThreads = 4, kEach = 250;
     std::vector<std::thread::id> ranOn;
     std::vector<std::thread> posters;
+    posters.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
         posters.emplace_back([&] {
             for (int i = 0; i < kEach; ++i) q.post([&] { ranOn.push_back(std::this_thread::get_id()); });

@@ -185,6 +185,7 @@ TEST_F(MenuTest, LeavingTheStageMidTouchUnselectsAndForgetsTheTouch) {
 
 TEST_F(MenuTest, ToggleAdvancesBeforeItsCallbackAndShowsOnlyTheSelectedSubItem) {
     std::vector<RefPtr<MenuItem>> subs;
+    subs.reserve(3);
     for (int i = 0; i < 3; ++i) {
         subs.push_back(
             MenuItemSprite::create(box(60 + 10.0f * i, 40), nullptr, [this](Ref*) { calls_.push_back("sub"); }));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "BuildConfig.h"
+#include "engine/AppInfo.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {
@@ -17,9 +18,16 @@ using enginetest::TempDir;
 
 std::string cwd() { return fs::current_path().string(); }
 
-// Clears the override again when a test ends, whatever it did.
+// The application's name as the game gives it at start-up; the overrides are cleared again when
+// a test ends, whatever it did.
 struct PathsTest : ::testing::Test {
+    void SetUp() override {
+        engine::AppInfo app;
+        app.name = "tarrow";
+        engine::setAppInfo(app);
+    }
     void TearDown() override {
+        engine::setAppInfo(engine::AppInfo());
         engine::setDataDirOverride("");
         engine::setResourceRootOverride("");
     }
@@ -55,6 +63,19 @@ TEST_F(PathsTest, DataDirectoryFollowsTheResolutionOrder) {
         engine::setDataDirOverride(c.override ? c.override : "");
         EXPECT_EQ(engine::resolveDataDir(), c.expected);
     }
+}
+
+TEST_F(PathsTest, DataDirectoryAndItsVariableFollowTheApplicationsName) {
+    engine::AppInfo app;
+    app.name = "demo-app";
+    engine::setAppInfo(app);
+    ScopedEnv env;
+    env.set("TARROW_DATA_DIR", "/t");
+    env.set("DEMO_APP_DATA_DIR", nullptr);
+    env.set("XDG_DATA_HOME", "/x");
+    EXPECT_EQ(engine::resolveDataDir(), "/x/demo-app") << "another application's variable is not read";
+    env.set("DEMO_APP_DATA_DIR", "/d");
+    EXPECT_EQ(engine::resolveDataDir(), "/d");
 }
 
 TEST_F(PathsTest, DataDirectoryIsCreatedWithItsParentsAndWritablePathEndsInSlash) {

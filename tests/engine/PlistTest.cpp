@@ -242,7 +242,8 @@ TEST(Plist, FilesAreReadThroughTheSearchPathsAndWrittenAtomically) {
     engine::FileUtils::releaseInstance();
     engine::setResourceRootOverride(root.path());
     std::filesystem::create_directories(root.file("zh"));
-    ASSERT_TRUE(engine::writePlistFile(PlistDict{{"title", "天空飞行赛"}, {"count", 3}}, root.file("zh/qbgameinfo.plist")));
+    ASSERT_TRUE(
+        engine::writePlistFile(PlistDict{{"title", "天空飞行赛"}, {"count", 3}}, root.file("zh/qbgameinfo.plist")));
     { std::ofstream(root.file("array.plist")) << wrap("<array/>"); }
     { std::ofstream(root.file("broken.plist")) << "<plist><dict>"; }
 

@@ -12,7 +12,7 @@ namespace enginetest {
 using EventLog = std::vector<std::string>;
 
 class ProbeNode : public engine::Node {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static engine::RefPtr<ProbeNode> create(const std::string& name, EventLog* log) {

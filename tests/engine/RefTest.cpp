@@ -17,7 +17,7 @@ static_assert(std::is_constructible_v<RefPtr<Node>, Node*>);
 namespace {
 
 class Counted : public engine::Ref {
-    TARROW_REF_FACTORY_FRIEND;
+    ENGINE_REF_FACTORY_FRIEND;
 
 public:
     static int alive;

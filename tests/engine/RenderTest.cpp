@@ -49,7 +49,7 @@ RefPtr<Texture> twoToneTexture(int w, int h, Color4B left, Color4B right) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             Color4B c = x < w / 2 ? left : right;
-            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
@@ -106,7 +106,7 @@ RefPtr<Texture> paintedTexture(int w, int h, F colour) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             Color4B c = colour(x, y);
-            uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
@@ -692,7 +692,7 @@ TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwar
         return Color4B(static_cast<uint8_t>(x * 12), static_cast<uint8_t>(y * 25), 90, 255);
     });
     ASSERT_EQ(IMG_SavePNG(made->getSurface(), dir.file("pic.png").c_str()), 0);
-    RefPtr<Texture> file = Texture::createFromFile(dir.file("pic.png"));
+    RefPtr<Texture> file = Texture::createDeferred(dir.file("pic.png"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->getPixelsWide(), 20);
     EXPECT_EQ(file->getPixelsHigh(), 10);
@@ -714,6 +714,12 @@ TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwar
     EXPECT_TRUE(file->hasPixelsInMemory());
     EXPECT_EQ(file->getVersion(), 1u) << "decoding again is not a new picture";
 
+    // Decoded at once, a picture file may still be let go of once uploaded.
+    RefPtr<Texture> eager = Texture::createFromFile(dir.file("pic.png"));
+    ASSERT_TRUE(eager);
+    EXPECT_TRUE(eager->hasPixelsInMemory());
+    EXPECT_TRUE(eager->canDecodeAgain());
+
     // A label's pixels are its own: never let go of.
     RefPtr<Texture> own = paintedTexture(4, 4, [](int, int) { return kRed; });
     EXPECT_FALSE(own->canDecodeAgain());
@@ -731,7 +737,7 @@ TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwar
         std::ofstream out(dir.file("cut.png"), std::ios::binary);
         out << bytes;
     }
-    RefPtr<Texture> cut = Texture::createFromFile(dir.file("cut.png"));
+    RefPtr<Texture> cut = Texture::createDeferred(dir.file("cut.png"));
     ASSERT_TRUE(cut) << "the header is whole";
     enginetest::LogCapture log;
     EXPECT_EQ(cut->getPixels(), nullptr);

@@ -39,6 +39,7 @@ protected:
 // Rounds virtual times to the millisecond for comparison.
 std::vector<double> ms(const std::vector<double>& times) {
     std::vector<double> out;
+    out.reserve(times.size());
     for (double t : times) out.push_back(std::round(t * 1000) / 1000);
     return out;
 }
@@ -281,7 +282,7 @@ TEST_F(SchedulerTest, AnyReferenceCountedObjectCanBeATargetAndIsHeldWhileItsCall
 TEST_F(SchedulerTest, DroppingACallbackThatOwnsANodeWithCallbacksOfItsOwnIsSafe) {
     // The node held only by a callable has timers, actions and listeners of its own, which its
     // destructor removes while the scheduler, action manager or dispatcher is removing entries.
-    auto makeOwned = [this] {
+    auto makeOwned = [] {
         auto owned = Node::create();
         owned->schedule([](float) {}, 0.1f, "own");
         owned->schedule([](float) {}, 0.2f, "own2");

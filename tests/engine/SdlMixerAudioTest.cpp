@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,9 +129,42 @@ TEST_F(MixerAudioTest, EachPitchStepIsResampledOnce) {
     EXPECT_EQ(audio->playingEffectCount(), 4);
 }
 
+// A device that cannot be opened (no such card) makes the sound library write several lines of
+// its own to standard error; the game says it in one line of its log and nothing else.
+TEST(MixerAudioOpen, ADeviceThatCannotOpenGivesOneLogLineAndNoLibraryNoise) {
+    enginetest::ScopedEnv env;
+    env.set("SDL_AUDIODRIVER", "alsa");
+    env.set("AUDIODEV", "hw:97");
+    std::vector<std::string> lines;
+    engine::LogSink old = engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    std::shared_ptr<MixerAudioEngine> audio = MixerAudioEngine::open();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    engine::setLogSink(old);
+    std::rewind(capture);
+    std::string written;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, capture)) written += buffer;
+    std::fclose(capture);
+
+    if (audio) GTEST_SKIP() << "this machine opened hw:97";
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+    int audioLines = 0;
+    for (const std::string& l : lines) audioLines += l.rfind("audio:", 0) == 0;
+    EXPECT_EQ(audioLines, 1) << ::testing::PrintToString(lines);
+}
+
 TEST(MixerResampleTest, LinearInterpolationAtThePitchRate) {
     // A mono ramp 0, 1000, 2000, ..., 7000.
     std::vector<std::int16_t> ramp;
+    ramp.reserve(8);
     for (int i = 0; i < 8; ++i) ramp.push_back(static_cast<std::int16_t>(i * 1000));
     struct Case {
         double pitch;

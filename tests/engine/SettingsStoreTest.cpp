@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "engine/Paths.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -177,6 +179,34 @@ TEST(SettingsStore, PendingValuesAreVisibleAtOnceButDurableOnlyAfterFlush) {
     EXPECT_EQ(store.getIntegerForKey("n"), 6);
 }
 
+// The hook runs once per flush that committed, and it can already read what was committed.
+TEST(SettingsStore, FlushedHookRunsAfterEveryCommittingFlushOnly) {
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite3");
+    SettingsStore store(path);
+    std::vector<std::string> seen;  // what another connection read at each call
+    SettingsStore::setFlushedHook([&] { seen.push_back(rawQuery(path, "SELECT value FROM settings WHERE key='n'")); });
+    EXPECT_TRUE(store.flush());  // nothing pending: nothing written, no call
+    EXPECT_TRUE(seen.empty());
+    store.setIntegerForKey("n", 1);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("n", 2);
+    store.deleteValueForKey("m");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+
+    writeBytes(dir.file("not-a-dir"), "x");  // a file where the store's directory should be
+    SettingsStore blocked(dir.file("not-a-dir/settings.sqlite3"));
+    blocked.setIntegerForKey("n", 3);
+    EXPECT_FALSE(blocked.flush());  // a failed flush is no commit
+    EXPECT_EQ(seen.size(), 2u);
+
+    SettingsStore::setFlushedHook(nullptr);
+    store.setIntegerForKey("n", 4);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(SettingsStore, UnflushedChangesAreDroppedWhenTheStoreIsDestroyed) {
     TempDir dir;
     const std::string path = dir.file("settings.sqlite3");
@@ -297,6 +327,38 @@ void truncateTo(const std::string& path, double fraction) {
     fs::resize_file(path, static_cast<uintmax_t>(static_cast<double>(size) * fraction));
 }
 
+// A store as the game leaves it (a few rows, closed cleanly), damaged by `damage`; the damage
+// must be one that the quick check misses, so only the full check can find it.
+void makeSmallDatabaseDamagedBy(const std::string& path, const std::function<void(const std::string&)>& damage) {
+    {
+        SettingsStore store(path);
+        for (int i = 0; i < 5; ++i) store.setIntegerForKey("key" + std::to_string(i), i);
+        ASSERT_TRUE(store.flush());
+    }
+    ASSERT_FALSE(fs::exists(path + "-wal")) << "a clean close leaves no log beside the file";
+    damage(path);
+    EXPECT_EQ(rawQuery(path, "PRAGMA quick_check"), "ok") << "the quick check does not see this damage";
+    EXPECT_NE(rawQuery(path, "PRAGMA integrity_check"), "ok");
+}
+
+// Renames every key in the index page: the table still holds "key0".."key4", the index "kez0"..
+void damageIndexPage(const std::string& path) {
+    const int page = std::stoi(rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE type = 'index'"));
+    const int pageSize = std::stoi(rawQuery(path, "PRAGMA page_size"));
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    std::string bytes(static_cast<std::size_t>(pageSize), '\0');
+    f.seekg(static_cast<std::streamoff>(page - 1) * pageSize);
+    f.read(bytes.data(), pageSize);
+    int renamed = 0;
+    for (std::size_t at = bytes.find("key"); at != std::string::npos; at = bytes.find("key", at + 1)) {
+        bytes[at + 2] = 'z';
+        ++renamed;
+    }
+    ASSERT_EQ(renamed, 5);
+    f.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+    f.write(bytes.data(), pageSize);
+}
+
 struct CorruptCase {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -330,6 +392,11 @@ TEST(SettingsStore, CorruptFileIsMovedAsideAndAFreshStoreWorks) {
              f.seekp(4096 + 10);
              f << std::string(3000, '\xee');
          }},
+        {"cut short by one byte",
+         [](const std::string& p) {
+             makeSmallDatabaseDamagedBy(p, [](const std::string& q) { fs::resize_file(q, fs::file_size(q) - 1); });
+         }},
+        {"index page damaged", [](const std::string& p) { makeSmallDatabaseDamagedBy(p, damageIndexPage); }},
         {"settings table with other columns",
          [](const std::string& p) {
              rawSql(p, "CREATE TABLE settings(a, b, c); INSERT INTO settings VALUES(1,2,3);");
@@ -409,23 +476,107 @@ TEST(SettingsStore, UnopenableFileKeepsWorkingInMemoryAndLogsOnce) {
     EXPECT_EQ(store.path(), path);
 }
 
-TEST(SettingsStore, ReadOnlyFileKeepsItsValuesReadable) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    TempDir dir;
-    const std::string path = dir.file("settings.sqlite3");
-    {
-        SettingsStore store(path);
-        store.setIntegerForKey("a", 5);
-        ASSERT_TRUE(store.flush());
+// A store this process cannot write is read and used, and left as it was. The opening runs as an
+// unprivileged user (root when the tests run as root could write anyway): in a child process,
+// which reports what it saw as "key=value" lines.
+TEST(SettingsStore, AStoreThisUserCannotWriteIsReadAndLeftAsItWas) {
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool crashed;  // the last flush is still in the log beside the file, as a kill leaves it
+    } cases[] = {
+        {"read-only folder and file", 0555, 0444, false},
+        {"read-only file in a writable folder", 0777, 0444, false},
+        {"read-only folder, file of another user", 0555, 0644, false},
+        {"read-only folder after a crash", 0555, 0644, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.file("data");
+        const std::string path = folder + "/settings.sqlite3";
+        fs::create_directories(folder);
+        {
+            SettingsStore store(path);
+            store.setIntegerForKey("a", 5);
+            store.setStringForKey("lang", "zh");
+            store.setDataForKey("block", Bytes{1, 2, 3});
+            ASSERT_TRUE(store.flush());
+            if (c.crashed) {
+                store.setIntegerForKey("a", 7);  // in the log only while this store is open
+                ASSERT_TRUE(store.flush());
+                for (const char* suffix : {"", "-wal", "-shm"}) {
+                    fs::copy_file(path + suffix, dir.file(std::string("crash") + suffix));
+                }
+            }
+        }
+        if (c.crashed) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                fs::copy_file(dir.file(std::string("crash") + suffix), path + suffix,
+                              fs::copy_options::overwrite_existing);
+                ::chmod((path + suffix).c_str(), c.fileMode);
+            }
+        }
+        ASSERT_EQ(fs::exists(path + "-wal"), c.crashed);
+        ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_TRUE(testsupport::makeReachable(dir.path()));
+        const auto before = fs::last_write_time(path);
+
+        std::string why;
+        const std::optional<std::string> seen = testsupport::runUnprivileged(
+            [&path] {
+                LogCapture log;
+                SettingsStore store(path);
+                std::string out = "a=" + std::to_string(store.getIntegerForKey("a", -1)) + "\n";
+                out += "lang=" + store.getStringForKey("lang", "none") + "\n";
+                out += "block=" + std::to_string(store.getDataForKey("block").size()) + "\n";
+                store.setIntegerForKey("a", 6);
+                out += "flush=" + std::to_string(store.flush()) + "\n";
+                out += "after=" + std::to_string(store.getIntegerForKey("a", -1)) + "\n";
+                out += "lines=" + std::to_string(log.lines.size()) + "\n";
+                for (const std::string& line : log.lines) out += "log=" + line + "\n";
+                return out;
+            },
+            &why);
+        ASSERT_TRUE(seen.has_value()) << why;
+        const std::string expectedA = c.crashed ? "a=7\n" : "a=5\n";
+        EXPECT_NE(seen->find(expectedA + "lang=zh\nblock=3\nflush=0\nafter=6\nlines=1\n"), std::string::npos) << *seen;
+        EXPECT_NE(seen->find("changes will not be kept"), std::string::npos) << *seen;
+
+        // Nothing was changed, moved or added.
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(fs::last_write_time(path), before);
+        EXPECT_TRUE(corruptCopies(folder).empty());
+        EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'a'"), c.crashed ? "7" : "5");
     }
-    ::chmod(path.c_str(), 0444);
-    LogCapture log;
-    SettingsStore store(path);
-    EXPECT_EQ(store.getIntegerForKey("a"), 5);
-    store.setIntegerForKey("a", 6);
-    EXPECT_FALSE(store.flush());
-    EXPECT_EQ(store.getIntegerForKey("a"), 6);
-    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(SettingsStore, ADamagedStoreThisUserCannotWriteIsNotUsedAndNotMoved) {
+    TempDir dir;
+    const std::string folder = dir.file("data");
+    const std::string path = folder + "/settings.sqlite3";
+    fs::create_directories(folder);
+    makeSmallDatabaseDamagedBy(path, damageIndexPage);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_TRUE(testsupport::makeReachable(dir.path()));
+    std::string why;
+    const std::optional<std::string> seen = testsupport::runUnprivileged(
+        [&path] {
+            LogCapture log;
+            SettingsStore store(path);
+            std::string out = "has=" + std::to_string(store.hasKey("key1")) + "\n";
+            for (const std::string& line : log.lines) out += "log=" + line + "\n";
+            return out;
+        },
+        &why);
+    ASSERT_TRUE(seen.has_value()) << why;
+    EXPECT_NE(seen->find("has=0\nlog="), std::string::npos) << *seen;
+    EXPECT_NE(seen->find("cannot be moved aside"), std::string::npos) << *seen;
+    EXPECT_EQ(std::count(seen->begin(), seen->end(), '\n'), 2) << "one log line: " << *seen;
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(corruptCopies(folder).empty());
 }
 
 TEST(SettingsStore, InstanceLivesInTheDataDirectory) {

@@ -214,6 +214,7 @@ protected:
     }
     RefPtr<Animation> roll(float delay, unsigned loops = 1) {
         std::vector<RefPtr<SpriteFrame>> list;
+        list.reserve(3);
         for (int i = 0; i < 3; ++i)
             list.push_back(frames().getSpriteFrameByName("dice_roll_" + std::to_string(i) + ".png"));
         return Animation::createWithSpriteFrames(list, delay, loops);

@@ -16,6 +16,7 @@
 
 #include "engine/SettingsStore.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/TestSeed.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ long long drainReports(int fd, std::string& partial, long long last, bool untilO
 TEST(StoreCrash, KilledWriterNeverLosesAReportedFlush) {
     TempDir dir;
     const std::string path = dir.file("settings.sqlite3");
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = testsupport::testSeed();
+    SCOPED_TRACE(testsupport::seedTrace(seed));
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delayUs(0, 20000);
     const int kKills = 60;

@@ -25,6 +25,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/ActionIntervals.h"
+#include "engine/AppInfo.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
@@ -32,6 +33,7 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "tests/support/XvfbServer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -57,78 +59,10 @@ void ignoreLeaksOfDisplayLibraries(bool ignore) {
 #endif
 }
 
-// The first Xvfb on PATH, or empty.
-std::string findXvfb() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-// A private X server on a free display number, stopped at scope exit. The server picks the
-// number itself (-displayfd) and writes it once it listens, so tests running side by side never
-// take one another's display.
-class XvfbServer {
-public:
-    // Starts the server; false when it did not come up within 5 s.
-    bool start(const std::string& binary) {
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        pid_t pid = ::fork();
-        if (pid < 0) return false;
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // goes when the test process goes, even on a crash
-            ::close(fds[0]);
-            int devnull = ::open("/dev/null", O_WRONLY);
-            if (devnull >= 0) {
-                ::dup2(devnull, 1);
-                ::dup2(devnull, 2);
-            }
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        pid_ = pid;
-        std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1) break;  // the server went away
-            if (c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty()) return false;
-        display_ = ":" + number;
-        return true;
-    }
-    ~XvfbServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // What the listeners of the probe scene heard.
 struct Heard {
     std::vector<std::pair<char, Vec2>> touches;  // 'b'egan, 'm'oved, 'e'nded, 'c'ancelled
+    std::vector<int> touchIds;                   // the touch id of each entry of `touches`
     std::vector<std::pair<char, int>> keys;      // 'p'ressed / 'r'eleased with the key code
 };
 
@@ -137,13 +71,17 @@ RefPtr<Scene> probeScene(Heard& heard) {
     auto scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 375, 1334));
     auto touch = EventListenerTouchOneByOne::create();
-    touch->onTouchBegan = [&heard](Touch* t, Event*) {
-        heard.touches.emplace_back('b', t->getLocation());
+    auto record = [&heard](char what, Touch* t) {
+        heard.touches.emplace_back(what, t->getLocation());
+        heard.touchIds.push_back(t->getId());
+    };
+    touch->onTouchBegan = [record](Touch* t, Event*) {
+        record('b', t);
         return true;
     };
-    touch->onTouchMoved = [&heard](Touch* t, Event*) { heard.touches.emplace_back('m', t->getLocation()); };
-    touch->onTouchEnded = [&heard](Touch* t, Event*) { heard.touches.emplace_back('e', t->getLocation()); };
-    touch->onTouchCancelled = [&heard](Touch* t, Event*) { heard.touches.emplace_back('c', t->getLocation()); };
+    touch->onTouchMoved = [record](Touch* t, Event*) { record('m', t); };
+    touch->onTouchEnded = [record](Touch* t, Event*) { record('e', t); };
+    touch->onTouchCancelled = [record](Touch* t, Event*) { record('c', t); };
     auto keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [&heard](KeyCode k, Event*) { heard.keys.emplace_back('p', static_cast<int>(k)); };
     keys->onKeyReleased = [&heard](KeyCode k, Event*) { heard.keys.emplace_back('r', static_cast<int>(k)); };
@@ -170,6 +108,30 @@ void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+// A finger of touch device 7 at a normalised window position.
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 7;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// The mouse button event SDL makes up from a finger.
+void pushMouseFromTouch(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
 void pushKey(SDL_Keycode key, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -191,7 +153,7 @@ protected:
     void SetUp() override {
         const std::string driver = GetParam();
         if (driver == "x11") {
-            std::string xvfb = findXvfb();
+            std::string xvfb = testsupport::findXvfb();
             if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
             ASSERT_TRUE(xvfb_.start(xvfb)) << "Xvfb did not start";
             env_.set("DISPLAY", xvfb_.display().c_str());
@@ -209,6 +171,9 @@ protected:
     }
     // Opens the loop with a window of `w` x `h` (0: the default size), without sound.
     DesktopLoop* open(int w = 450, int h = 800) {
+        engine::AppInfo app;
+        app.displayName = "Window Test";
+        engine::setAppInfo(app);
         DesktopLoop::Config config;
         config.window.width = w;
         config.window.height = h;
@@ -226,7 +191,7 @@ protected:
     }
 
     enginetest::ScopedEnv env_;
-    XvfbServer xvfb_;
+    testsupport::XvfbServer xvfb_;
     std::unique_ptr<Headless> headless_;
     std::unique_ptr<DesktopLoop> loop_;
     bool leaksIgnored_ = false;
@@ -236,7 +201,7 @@ TEST_P(WindowTest, TheDefaultWindowIsTitledAndKeepsTheDesignAspect) {
     DesktopLoop* loop = open(0, 0);
     ASSERT_TRUE(loop);
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), GetParam());
-    EXPECT_STREQ(SDL_GetWindowTitle(loop->window().window()), "Tarrow");
+    EXPECT_STREQ(SDL_GetWindowTitle(loop->window().window()), "Window Test") << "the application's display name";
     EXPECT_TRUE(SDL_GetWindowFlags(loop->window().window()) & SDL_WINDOW_RESIZABLE);
     SDL_Rect usable{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
@@ -336,6 +301,93 @@ TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
         EXPECT_TRUE(heard.touches[i].second.fuzzyEquals(expected[i].second, 0.5f))
             << heard.touches[i].second.x << "," << heard.touches[i].second.y;
     }
+}
+
+TEST_P(WindowTest, EachFingerOnATouchScreenIsATouchOfItsOwn) {
+    DesktopLoop* loop = open(450, 800);
+    ASSERT_TRUE(loop);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    pushFinger(SDL_FINGERDOWN, 100, 0.5f, 0.5f);
+    pushMouseFromTouch(SDL_MOUSEBUTTONDOWN, 225, 400);  // SDL's copy of the finger: left out
+    pushFinger(SDL_FINGERDOWN, 200, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERMOTION, 200, 0.2f, 0.1f);
+    pushFinger(SDL_FINGERUP, 100, 0.5f, 0.5f);
+    pushMouseFromTouch(SDL_MOUSEBUTTONUP, 225, 400);
+    pushFinger(SDL_FINGERDOWN, 300, 0.9f, 0.9f);  // takes the id the first finger freed
+    pushFinger(SDL_FINGERUP, 200, 0.2f, 0.1f);
+    pushFinger(SDL_FINGERUP, 999, 0.2f, 0.1f);  // never went down: nothing
+    ASSERT_TRUE(loop->pumpEvents());
+    loop->runFrame(0.02f);
+    const std::vector<std::pair<char, int>> expected = {{'b', 1}, {'b', 2}, {'m', 2}, {'e', 1}, {'b', 1}, {'e', 2}};
+    ASSERT_EQ(heard.touches.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(heard.touches[i].first, expected[i].first) << i;
+        EXPECT_EQ(heard.touchIds[i], expected[i].second) << i;
+    }
+    // Normalised window positions in design coordinates, y up.
+    EXPECT_TRUE(heard.touches[0].second.fuzzyEquals(Vec2(375, 667), 1)) << heard.touches[0].second.x;
+    EXPECT_TRUE(heard.touches[1].second.fuzzyEquals(Vec2(75, 1200.6f), 1)) << heard.touches[1].second.y;
+    EXPECT_TRUE(heard.touches[2].second.fuzzyEquals(Vec2(150, 1200.6f), 1)) << heard.touches[2].second.x;
+    // A finger still down when the window is minimised is cancelled.
+    heard.touches.clear();
+    heard.touchIds.clear();
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_RESTORED);
+    pushFinger(SDL_FINGERUP, 300, 0.9f, 0.9f);  // lifted while away: no end
+    ASSERT_TRUE(loop->pumpEvents());
+    loop->runFrame(0.02f);
+    ASSERT_EQ(heard.touches.size(), 1u);
+    EXPECT_EQ(heard.touches[0].first, 'c');
+    EXPECT_EQ(heard.touchIds[0], 1);
+}
+
+// Records the lifecycle's terminate calls, and whether a scene still ran at the time.
+struct TerminateProbe : AppLifecycle {
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void applicationWillTerminate() override {
+        ++terminations;
+        sceneWasRunning = Director::getInstance()->getRunningScene() != nullptr;
+    }
+    int terminations = 0;
+    bool sceneWasRunning = false;
+};
+
+TEST_P(WindowTest, ClosingTheWindowTellsTheLifecycleOnceBeforeTheLoopEnds) {
+    DesktopLoop* loop = open(450, 800);
+    ASSERT_TRUE(loop);
+    TerminateProbe lifecycle;
+    loop->setLifecycle(&lifecycle);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    Director::getInstance()->mainLoop(0.02f);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;  // the window manager may send both: heard once
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(loop->pumpEvents());
+    EXPECT_EQ(lifecycle.terminations, 1);
+    EXPECT_TRUE(lifecycle.sceneWasRunning);
+    loop->setLifecycle(nullptr);
+}
+
+TEST_P(WindowTest, AQuitRequestTellsTheLifecycleOnceBeforeTheLoopEnds) {
+    DesktopLoop* loop = open(450, 800);
+    ASSERT_TRUE(loop);
+    TerminateProbe lifecycle;
+    loop->setLifecycle(&lifecycle);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    Director::getInstance()->mainLoop(0.02f);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;  // also how SIGINT and SIGTERM arrive with a window
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(loop->pumpEvents());
+    EXPECT_EQ(lifecycle.terminations, 1);
+    EXPECT_TRUE(lifecycle.sceneWasRunning);
+    loop->setLifecycle(nullptr);
 }
 
 TEST_P(WindowTest, AResizedWindowStillShowsAndMapsTheWholeDesignArea) {

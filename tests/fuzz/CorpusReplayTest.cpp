@@ -21,6 +21,7 @@
 #include "app/Script.h"
 #include "data/QBTools.h"
 #include "data/SavedGameBlock.h"
+#include "engine/PictureHeader.h"
 #include "engine/Plist.h"
 #include "promo/JsonReader.h"
 
@@ -72,6 +73,8 @@ const Target kTargets[] = {
          const ScriptParseResult r = parseScript(b);
          return r.errorLine == 0 && !r.commands.empty();
      }},
+    {"picture_header", fuzzEntry_picture_header,
+     [](const std::string& b) { return engine::readPictureHeader(b.data(), b.size()).has_value(); }},
 };
 
 std::string readBytes(const fs::path& path) {

@@ -12,4 +12,5 @@ int fuzzEntry_saved_game(const uint8_t* data, std::size_t size);
 int fuzzEntry_plist(const uint8_t* data, std::size_t size);
 int fuzzEntry_atlas(const uint8_t* data, std::size_t size);
 int fuzzEntry_script(const uint8_t* data, std::size_t size);
+int fuzzEntry_picture_header(const uint8_t* data, std::size_t size);
 }

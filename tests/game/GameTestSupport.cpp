@@ -116,16 +116,11 @@ void GameFixture::SetUp() {
 void GameFixture::TearDown() {
     GameBoard::releaseInstance();
     GameBoard::setGameOverLayerFactory({});
-    EngineFixture::TearDown();
+    EngineFixture::TearDown();  // every singleton goes with the engine
     RandomDice::setValueSource({});
     engine::HostMethods::getInstance().unregisterStaticMethod(kToastClass, kToastMethod, kToastSignature);
-    SoundEngine::releaseInstance();
-    engine::AudioEngine::setInstance(nullptr);
-    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-    GameData::releaseInstance();
     GameData::setStore(nullptr);
     store_.reset();
-    QBTextManager::releaseInstance();
     engine::setLanguageOverride("");
     engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
     std::error_code ec;

@@ -186,6 +186,7 @@ TEST(RandomDiceGenerator, SameSeedSameFacesAndEveryFaceAppears) {
     auto roll = [](uint32_t seed) {
         RandomDice::seedRandom(seed);
         std::vector<int> values;
+        values.reserve(6000);
         for (int i = 0; i < 6000; ++i) values.push_back(RandomDice::nextValue());
         return values;
     };

@@ -231,7 +231,7 @@ protected:
     }
 
     // Registers a fake that records its arguments under `key` and gives `answer`.
-    void registerFake(const MethodKey& key, HostResult answer) {
+    void registerFake(const MethodKey& key, const HostResult& answer) {
         ASSERT_TRUE(HostMethods::getInstance().registerStaticMethod(
             std::get<0>(key), std::get<1>(key), std::get<2>(key), [this, key, answer](const HostArgs& args) {
                 received[key].push_back(args);

@@ -123,7 +123,7 @@ protected:
         std::string list;
         for (std::size_t i = 0; i < cached.size(); ++i) {
             const std::string n = std::to_string(i);
-            if (cached[i]) putInCache("p" + n + ".png", picture_);
+            if (cached[i]) putInCacheFor(pictureUrl(i), picture_);
             if (i) list += ",";
             list += R"({"ad_img_url":"http://ads.test/i/p)" + n + R"(.png","click_url":"c)" + n + "\"}";
         }
@@ -133,6 +133,7 @@ protected:
             parseFixture(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + list + "]}}"));
         return m;
     }
+    static std::string pictureUrl(std::size_t i) { return "http://ads.test/i/p" + std::to_string(i) + ".png"; }
     // The ad nodes in the running scene.
     std::vector<QBInterstitialNode*> adNodes() const {
         std::vector<QBInterstitialNode*> nodes;
@@ -226,15 +227,36 @@ TEST_F(InterstitialTest, ThePictureOpensItsAddressAndTheCloseItemOnlyCloses) {
     EXPECT_EQ(callsOf("openWebUrl").size(), 1u);
 }
 
-TEST_F(InterstitialTest, AnUnreadablePictureGivesNoNodeButTheTryCounts) {
+// A cached picture whose header reads well but whose data cannot be decoded (cut short) is met
+// only when the ad is shown: no node, the try counts, the file goes, and the ad is skipped after.
+TEST_F(InterstitialTest, AnUndecodablePictureGivesNoNodeButTheTryCountsAndItsAdIsSkippedAfter) {
     QBInterstitialManager* m = launch({false, false});
-    putInCache("p0.png", "\x89PNG\r\n\x1a\nbroken");
-    putInCache("p1.png", picture_);
+    const std::string cut = picture_.substr(0, picture_.size() / 2);
+    putInCacheFor(pictureUrl(0), cut);
+    putInCacheFor(pictureUrl(1), picture_);
+    LogCapture log;
     EXPECT_FALSE(m->showQBInterstitial());
     EXPECT_EQ(m->getShowCount(), 1);
     EXPECT_EQ(storedIndex(), 1);
+    EXPECT_FALSE(std::filesystem::exists(cacheDir() + QBConfigUtils::getSafeCacheFileName(pictureUrl(0))));
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("cached picture of " + pictureUrl(0) + " removed"));
+    EXPECT_FALSE(m->getAdList()[0]->getIsAdReady());
     EXPECT_TRUE(m->showQBInterstitial());
     EXPECT_EQ(adNodes().back()->getClickUrl(), "c1");
+    EXPECT_TRUE(m->showQBInterstitial());  // the index points at entry 0 again: it is passed over
+    EXPECT_EQ(adNodes().back()->getClickUrl(), "c1");
+    EXPECT_EQ(log.lines().size(), 1u) << "the removal is said once";
+}
+
+TEST_F(InterstitialTest, APictureWhoseHeaderCannotBeReadIsNeverReady) {
+    QBInterstitialManager* m = launch({false, false});
+    putInCacheFor(pictureUrl(0), "\x89PNG\r\n\x1a\nbroken");
+    putInCacheFor(pictureUrl(1), picture_);
+    EXPECT_TRUE(m->showQBInterstitial());
+    EXPECT_EQ(adNodes().back()->getClickUrl(), "c1");
+    EXPECT_EQ(m->getShowCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(cacheDir() + QBConfigUtils::getSafeCacheFileName(pictureUrl(0))));
 }
 
 // ---- Button house ads ----------------------------------------------------------------------------
@@ -255,9 +277,11 @@ protected:
                                            std::string(enabled ? "true" : "false") + R"(,"ad_list":[)" + list + "]}}"));
         return m;
     }
+    static std::string normalUrl(int i) { return "http://ads.test/b/n" + std::to_string(i) + ".png"; }
+    static std::string pressedUrl(int i) { return "http://ads.test/b/d" + std::to_string(i) + ".png"; }
     void cache(int i) {
-        putInCache("n" + std::to_string(i) + ".png", normal_);
-        putInCache("d" + std::to_string(i) + ".png", pressed_);
+        putInCacheFor(normalUrl(i), normal_);
+        putInCacheFor(pressedUrl(i), pressed_);
     }
     // A node on the menu's place, refreshed once as the menu does.
     engine::RefPtr<QBBtnAdNode> placeNode() {
@@ -392,8 +416,8 @@ TEST_F(ButtonAdTest, EmptyNodes) {
         QBBtnAdManager* m = configure(1);
         if (c.cacheAll) cache(0);
         if (std::string(c.name) == "picture not readable") {
-            putInCache("n0.png", "\x89PNG\r\n\x1a\nbroken");
-            putInCache("d0.png", pressed_);
+            putInCacheFor(normalUrl(0), "\x89PNG\r\n\x1a\nbroken");
+            putInCacheFor(pressedUrl(0), pressed_);
         }
         if (!c.doc.empty()) m->setDataByJsonValue(parseFixture(c.doc));
         if (c.review) m->setAppIsInReview(true);

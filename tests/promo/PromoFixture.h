@@ -31,11 +31,13 @@
 #include "engine/Paths.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/Singletons.h"
 #include "engine/TextureCache.h"
 #include "promo/PromoStore.h"
 #include "promo/QBBtnAdManager.h"
 #include "promo/QBChannelData.h"
 #include "promo/QBConfigManager.h"
+#include "promo/QBConfigUtils.h"
 #include "promo/QBDialogAdManager.h"
 #include "promo/QBInterstitialManager.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -51,14 +53,8 @@ inline const std::string kQBClass = "com/quillbird/playbridge/QBPlatformHandler"
 inline const std::string kPHClass = "com/quillbird/playbridge/PlatformHandler";
 inline const std::string kConfigPath = "/app/tarrow/tarrow.json";
 
-// Releases every single instance of the promotion layer (the end of a process).
-inline void releasePromoSingletons() {
-    QBConfigManager::releaseInstance();
-    QBChannelData::releaseInstance();
-    QBDialogAdManager::releaseInstance();
-    QBBtnAdManager::releaseInstance();
-    QBInterstitialManager::releaseInstance();
-}
+// Releases every singleton, the promotion layer's among them (the end of a process).
+inline void releasePromoSingletons() { engine::resetSingletons(); }
 
 // The bytes of a w x h PNG picture of one colour.
 inline std::string pngBytes(int width, int height, SDL_Color color = {200, 40, 40, 255}) {
@@ -113,13 +109,13 @@ protected:
 
     // Registers the host: its channel id (null: the host answers null) and app version (empty
     // optional: the host has no getAppVersion method), and plain recorders for the dialogs.
-    void setHost(std::optional<std::string> channel, std::optional<std::string> version) {
+    void setHost(const std::optional<std::string>& channel, const std::optional<std::string>& version) {
         engine::HostMethods& host = engine::HostMethods::getInstance();
         host.clearMethods();
         host.registerStaticMethod(kPHClass, "getChannelId", "()Ljava/lang/String;",
                                   [channel](const engine::HostArgs&) { return engine::HostResult(channel); });
         if (version) {
-            std::optional<std::string> v = version;
+            const std::optional<std::string>& v = version;
             host.registerStaticMethod(kQBClass, "getAppVersion", "()Ljava/lang/String;",
                                       [v](const engine::HostArgs&) { return engine::HostResult(v); });
         }
@@ -199,10 +195,18 @@ protected:
         std::sort(files.begin(), files.end());
         return files;
     }
-    // Puts a picture into the cache as an earlier download would have.
+    // Puts a file into the cache under `name`.
     void putInCache(const std::string& name, const std::string& bytes) {
         fs::create_directories(cacheDir());
         std::ofstream(cacheDir() + name, std::ios::binary) << bytes;
+    }
+    // Puts the picture of `url` into the cache as an earlier download would have.
+    void putInCacheFor(const std::string& url, const std::string& bytes) {
+        putInCache(QBConfigUtils::getSafeCacheFileName(url), bytes);
+    }
+    // The cache file name of `url`, relative to the data directory ("qb_ad_imgs/...").
+    static std::string cachedName(const std::string& url) {
+        return std::string("qb_ad_imgs/") + QBConfigUtils::getSafeCacheFileName(url);
     }
 
     testsupport::TestHttpServer server;

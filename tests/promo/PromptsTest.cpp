@@ -218,7 +218,7 @@ TEST_F(PromptsTest, TheUpdatePromptShowsAtEveryMenuEntryWhileTheConfiguredVersio
         if (std::string(c.name) == "in review") {
             ASSERT_TRUE(m->getIsInReview());
         }
-        const bool expected = std::string(c.shown) != "";
+        const bool expected = !std::string(c.shown).empty();
         for (int entry = 0; entry < 3; ++entry) EXPECT_EQ(m->checkUpgrade(), expected);
         const std::vector<std::string> calls = callsOf("showWebDialog");
         EXPECT_EQ(calls.size(), expected ? 3u : 0u);

@@ -11,6 +11,7 @@
 #include "PromoFixture.h"
 #include "PromoTestSupport.h"
 #include "promo/QBConfigUtils.h"
+#include "tests/support/HostilePictures.h"
 
 namespace promotest {
 namespace {
@@ -507,10 +508,20 @@ TEST_F(ConfigManagerTest, PicturesAreDownloadedOnceEvenWhenListedTwice) {
     EXPECT_EQ(server.requestCount("/img/b.png"), 1u);
     EXPECT_EQ(server.requestCount("/img/c.png"), 1u);
     EXPECT_TRUE(log.contains("正在下载中的图片-----" + server.url("/img/a.png")));
+    // Each download asked for again while in flight is logged once, not once per later request.
+    std::vector<std::string> pendingLines;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("正在下载中的图片-----", 0) == 0) pendingLines.push_back(line);
+    }
+    EXPECT_EQ(pendingLines, (std::vector<std::string>{"正在下载中的图片-----" + server.url("/img/b.png"),
+                                                      "正在下载中的图片-----" + server.url("/img/a.png")}));
     EXPECT_TRUE(log.contains("下载图片------>" + server.url("/img/c.png")));
     EXPECT_TRUE(m->getDownloadingUrls().empty());
-    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"qb_ad_imgs/a.png", "qb_ad_imgs/b.png", "qb_ad_imgs/c.png"}));
-    std::ifstream in(cacheDir() + "c.png", std::ios::binary);
+    std::vector<std::string> names = {cachedName(server.url("/img/a.png")), cachedName(server.url("/img/b.png")),
+                                      cachedName(server.url("/img/c.png"))};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dataFiles(), names);
+    std::ifstream in(dataDir() + "/" + cachedName(server.url("/img/c.png")), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c);
     // A button ad became current as its pictures arrived (which one depends on the arrival order).
     QBBtnAdManager* buttons = QBBtnAdManager::getInstance();
@@ -525,6 +536,33 @@ TEST_F(ConfigManagerTest, PicturesAreDownloadedOnceEvenWhenListedTwice) {
     EXPECT_TRUE(again.contains("图片已经下载完成：" + server.url("/img/b.png")));
     EXPECT_TRUE(QBBtnAdManager::getInstance()->getAdList()[0]->getIsAdReady());
     EXPECT_EQ(QBBtnAdManager::getInstance()->getAdIndex(), 0);
+}
+
+TEST_F(ConfigManagerTest, ManyPendingDownloadsAreEachLoggedOnce) {
+    // Twelve addresses, each listed three times: every request after the first meets its
+    // download in flight. Before, each request logged every pending address again.
+    constexpr int kCount = 12;
+    std::string entries;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kCount; ++i) {
+            const std::string path = "/img/many" + std::to_string(i) + ".png";
+            if (round == 0) server.addBody(path, pngBytes(4, 4));
+            if (!entries.empty()) entries += ",";
+            entries += R"({"ad_img_url":")" + server.url(path) + R"("})";
+        }
+    }
+    LogCapture log;
+    load(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + entries + "]}}");
+    std::map<std::string, int> pending, started;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("正在下载中的图片-----", 0) == 0) ++pending[line];
+        if (line.rfind("下载图片------>", 0) == 0) ++started[line];
+    }
+    EXPECT_EQ(pending.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(started.size(), static_cast<std::size_t>(kCount));
+    for (const auto& [line, times] : pending) EXPECT_EQ(times, 1) << line;
+    for (const auto& [line, times] : started) EXPECT_EQ(times, 1) << line;
+    EXPECT_TRUE(QBConfigManager::getInstance()->getDownloadingUrls().empty());
 }
 
 TEST_F(ConfigManagerTest, SwitchedOffAdsDownloadNothing) {
@@ -556,39 +594,44 @@ TEST_F(ConfigManagerTest, SwitchedOffAdsDownloadNothing) {
     EXPECT_EQ(server.requestCount("/img/a.png"), 0u);
 }
 
-TEST_F(ConfigManagerTest, OnlyRealPicturesUnderSafeNamesAreStored) {
+TEST_F(ConfigManagerTest, OnlyRealPicturesAreStoredAndOnlyUnderNamesOfTheirOwn) {
     const std::string png = pngBytes(4, 4);
-    const std::string jpegStart = std::string("\xff\xd8\xff\xe0", 4) + std::string(64, 'j');
+    const std::string jpeg = testsupport::smallJpeg(6, 4);
     server.addBody("/img/ok.png", png);
-    server.addBody("/img/photo.jpg", jpegStart);
+    server.addBody("/img/photo.jpg", jpeg);
+    server.addBody("/img/jpeg-start.jpg", std::string("\xff\xd8\xff\xe0", 4) + std::string(64, 'j'));
     server.addBody("/img/page.png", "<html>not a picture</html>");
     server.addBody("/img/empty.png", "");
     server.addBody("/img/gone.png", "missing", 404);
     server.addBody("/img/huge.png", png.substr(0, 8) + std::string(5 * 1024 * 1024, 'x'));
     server.addRedirect("/img/local.png", "file:///etc/hostname");
+    // Addresses whose last segment would name something outside the cache: the picture is
+    // served, and stored under a hashed name inside the cache like any other.
+    const std::vector<std::string> hostileNames = {"/img/%2e%2e",
+                                                   "/img/..%2fsettings.sqlite3",
+                                                   "/img/a%5c..%5cb.png",
+                                                   "/img/a%00.png",
+                                                   "/img/" + std::string(200, 'n') + ".png",
+                                                   "/img/a.png?name=..%2f..%2fsettings.sqlite3"};
+    for (const std::string& path : hostileNames) server.addBody(path.substr(0, path.find('?')), png);
     struct Case {
         std::string path;  // appended to the server address
         bool requested;
         bool stored;
         const char* logged;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"/img/ok.png", true, true, "下载图片------>"},
         {"/img/photo.jpg", true, true, "下载图片------>"},
-        {"/img/page.png", true, false, "not a PNG or JPEG picture"},
+        {"/img/jpeg-start.jpg", true, false, "not stored: not a PNG or JPEG picture"},
+        {"/img/page.png", true, false, "not stored: not a PNG or JPEG picture"},
         {"/img/empty.png", true, false, "is empty"},
         {"/img/gone.png", true, false, "status 404"},
         {"/img/huge.png", true, false, "picture not downloaded"},
         {"/img/local.png", true, false, "picture not downloaded"},
         {"/img/", false, false, "no cache file name"},
-        {"/img/..", false, false, "no cache file name"},
-        {"/img/%2e%2e", false, false, "no cache file name"},
-        {"/img/..%2fsettings.sqlite3", false, false, "no cache file name"},
-        {"/img/a%5c..%5cb.png", false, false, "no cache file name"},
-        {"/img/a\\\\b.png", false, false, "no cache file name"},
-        {"/img/a%00.png", false, false, "no cache file name"},
-        {"/img/" + std::string(200, 'n') + ".png", false, false, "no cache file name"},
     };
+    for (const std::string& path : hostileNames) cases.push_back({path, true, true, "下载图片------>"});
     std::string entries;
     for (const Case& c : cases) {
         if (!entries.empty()) entries += ",";
@@ -599,8 +642,9 @@ TEST_F(ConfigManagerTest, OnlyRealPicturesUnderSafeNamesAreStored) {
     std::vector<std::string> expectedFiles;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(server.requestCount(c.path), c.requested ? 1u : 0u);
-        if (c.stored) expectedFiles.push_back("qb_ad_imgs" + c.path.substr(4));
+        const std::string route = c.path.substr(0, c.path.find('?'));
+        EXPECT_EQ(server.requestCount(route), c.requested ? 1u : 0u);
+        if (c.stored) expectedFiles.push_back(cachedName(server.url("") + c.path));
         EXPECT_TRUE(log.contains(c.logged));
     }
     std::sort(expectedFiles.begin(), expectedFiles.end());
@@ -615,24 +659,59 @@ TEST_F(ConfigManagerTest, OnlyRealPicturesUnderSafeNamesAreStored) {
     EXPECT_EQ(outside, (std::vector<std::string>{"data"}));
 }
 
-TEST_F(ConfigManagerTest, PictureMagicBytes) {
+TEST_F(ConfigManagerTest, TwoAddressesWithTheSameLastSegmentKeepTwoPictures) {
+    const std::string red = pngBytes(8, 6, {255, 0, 0, 255}), blue = pngBytes(8, 6, {0, 0, 255, 255});
+    server.addBody("/a/same.png", red);
+    server.addBody("/b/same.png", blue);
+    load(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[{"ad_img_url":")" + server.url("/a/same.png") +
+         R"("},{"ad_img_url":")" + server.url("/b/same.png") + R"("}]}})");
+    for (const auto& [path, bytes] : {std::pair<std::string, std::string>{"/a/same.png", red}, {"/b/same.png", blue}}) {
+        SCOPED_TRACE(path);
+        std::ifstream in(dataDir() + "/" + cachedName(server.url(path)), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes);
+    }
+    EXPECT_EQ(dataFiles().size(), 2u);
+}
+
+TEST_F(ConfigManagerTest, APictureCachedUnderItsOldNameIsFetchedAgainAndTheOldFileRemoved) {
+    const std::string fresh = pngBytes(8, 6, {0, 200, 0, 255});
+    server.addBody("/img/banner.png", fresh);
+    putInCache("banner.png", pngBytes(8, 6));  // as an older version named it
+    putInCache("other.png", pngBytes(8, 6));   // an old file of an address no longer listed
+    load(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[{"ad_img_url":")" + server.url("/img/banner.png") +
+         R"("}]}})");
+    EXPECT_EQ(server.requestCount("/img/banner.png"), 1u);
+    // The old file of this address is gone; the other one is not this address's to remove.
+    std::vector<std::string> expected = {cachedName(server.url("/img/banner.png")), "qb_ad_imgs/other.png"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dataFiles(), expected);
+    EXPECT_TRUE(QBInterstitialManager::getInstance()->getAdList()[0]->checkReadyStatus());
+}
+
+TEST_F(ConfigManagerTest, PicturesRecognisedAsPngOrJpegWithAReadableHeader) {
+    const std::string png = pngBytes(3, 2);
+    const std::string jpeg = testsupport::smallJpeg(3, 2);
     struct Case {
+        const char* name;
         std::string body;
         bool picture;
     };
     const Case cases[] = {
-        {std::string("\x89PNG\r\n\x1a\n", 8) + "IHDR", true},
-        {std::string("\x89PNG\r\n\x1a\n", 8), false},  // nothing after the signature
-        {std::string("\x89PNG\r\n", 6) + "xxxxxx", false},
-        {std::string("\xff\xd8\xff\xdb", 4), true},
-        {std::string("\xff\xd8\xfe\xdb", 4), false},
-        {"GIF89a......", false},
-        {"<svg xmlns='http://www.w3.org/2000/svg'/>", false},
-        {"", false},
+        {"PNG", png, true},
+        {"JPEG", jpeg, true},
+        {"PNG signature and the start of IHDR", std::string("\x89PNG\r\n\x1a\n", 8) + "IHDR", false},
+        {"PNG signature only", std::string("\x89PNG\r\n\x1a\n", 8), false},
+        {"PNG signature cut", std::string("\x89PNG\r\n", 6) + "xxxxxx", false},
+        {"JPEG start only", std::string("\xff\xd8\xff\xdb", 4), false},
+        {"not a JPEG start", std::string("\xff\xd8\xfe\xdb", 4), false},
+        {"GIF", "GIF89a......", false},
+        {"BMP", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0\x04\0\0\0\x04\0\0\0", 12), false},
+        {"SVG", "<svg xmlns='http://www.w3.org/2000/svg'/>", false},
+        {"nothing", "", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QBConfigManager::isStorablePicture(std::vector<char>(c.body.begin(), c.body.end())), c.picture)
-            << ::testing::PrintToString(c.body);
+            << c.name;
     }
 }
 

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "PromoTestSupport.h"
+#include "tests/support/HostilePictures.h"
 
 namespace {
 
@@ -176,30 +178,60 @@ TEST(SafeCacheFileName, Table) {
     }
 }
 
-TEST(SafeCacheFileName, FromUrlKeepsPlainNamesAndRefusesTheRestWithALogLine) {
+// The cache name is a 64-bit FNV-1a hash of the whole address (the values below were worked out
+// apart from the code) and the last segment's short extension, so neither the folder nor the
+// query of an address can choose or share a file.
+TEST(CacheFileName, IsAHashOfTheWholeAddressAndAShortExtension) {
     const struct {
         std::string url;
         std::string name;
-        bool logged;
     } cases[] = {
-        {"http://ads.test/x/a.png", "a.png", false},
-        {"http://ads.test/x/a.png?v=3", "a.png?v=3", false},
-        {"http://ads.test/x/", "", false},  // no name at all: nothing to report
-        {"http://ads.test/x/..", "", true},
-        {"http://ads.test/%2e%2e", "", true},
-        {"http://ads.test/x/..\\..\\evil", "", true},
-        {"http://ads.test/x/a%2F..%2F..%2Fevil", "", true},
-        {std::string("http://ads.test/x/a\0.png", 24), "", true},
-        {"http://ads.test/" + std::string(200, 'n'), "", true},
+        {"http://ads.test/x/a.png", "07dce8b39cf76a69.png"},
+        {"http://ads.test/y/a.png", "3c2935afd2e03bbe.png"},      // same last segment, its own file
+        {"http://ads.test/x/a.png?v=3", "4868bda476ad6f00.png"},  // the query changes the name, not the extension
+        {"http://ads.test/x/A.PNG", "35e7014c90693ce9.png"},
+        {"http://ads.test/x/photo.jpeg", "9afd9d7d43e38185.jpeg"},
+        {"http://ads.test/x/file.abcdef", "74ee846ef68f8890"},  // extension too long: none
+        {"http://ads.test/x/..", "9df711187dd38b5d"},
+        {"http://ads.test/x/a.png%00", "a4001aa16f20e4a4"},
+        {"http://ads.test/x/", ""},  // no last segment: never cached
+        {"no-slash.png", ""},
     };
     for (const auto& c : cases) {
         LogCapture log;
         EXPECT_EQ(QBConfigUtils::getSafeCacheFileName(c.url), c.name) << c.url;
-        EXPECT_EQ(!log.lines().empty(), c.logged) << c.url;
-        for (const std::string& line : log.lines()) {
-            for (char ch : line) EXPECT_FALSE(ch == '\0' || ch == '\n') << "raw byte in log line";
-            EXPECT_LT(line.size(), 300u);
-        }
+        EXPECT_TRUE(log.lines().empty());
+    }
+    // Whatever the address holds, the name is 16 hexadecimal digits and at most a short extension.
+    const std::string hostile[] = {
+        "http://ads.test/x/..\\..\\evil",
+        "http://ads.test/x/a%2F..%2F..%2Fevil.png",
+        std::string("http://ads.test/x/a\0.png", 24),
+        "http://ads.test/x/a.php?name=../../settings.sqlite3",
+        "http://ads.test/x/\n.png",
+        "http://ads.test/" + std::string(300, 'n') + ".png",
+    };
+    for (const std::string& url : hostile) {
+        const std::string name = QBConfigUtils::getSafeCacheFileName(url);
+        EXPECT_TRUE(std::regex_match(name, std::regex("[0-9a-f]{16}(\\.[a-z0-9]{1,5})?"))) << url << " gives " << name;
+    }
+}
+
+TEST(CacheFileName, TheOldNameIsTheLastSegmentWhenItIsSafe) {
+    const struct {
+        std::string url;
+        std::string legacy;
+    } cases[] = {
+        {"http://ads.test/x/a.png", "a.png"},
+        {"http://ads.test/x/a.png?v=3", "a.png?v=3"},
+        {"http://ads.test/x/", ""},
+        {"http://ads.test/x/..", ""},
+        {"http://ads.test/x/a%2F..%2Fevil", ""},
+        {"http://ads.test/x/07dce8b39cf76a69.png", ""},  // could be another address's current file
+        {"http://ads.test/x/07dce8b39cf76a6.png", "07dce8b39cf76a6.png"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QBConfigUtils::getLegacyCacheFileName(c.url), c.legacy) << c.url;
     }
 }
 
@@ -213,11 +245,11 @@ TEST(AdImgCachePaths, Table) {
         const char* writable;
         const char* path;
     } cases[] = {
-        {"http://ads.test/img/a.png", "/w/", "/w/qb_ad_imgs/a.png"},
-        {"http://ads.test/img/a.png", "/w", "/w/qb_ad_imgs/a.png"},
-        {"http://ads.test/img/a.png", "", ""},
-        {"http://ads.test/img/", "/w/", ""},
-        {"http://ads.test/img/..", "/w/", ""},
+        {"http://ads.test/x/a.png", "/w/", "/w/qb_ad_imgs/07dce8b39cf76a69.png"},
+        {"http://ads.test/x/a.png", "/w", "/w/qb_ad_imgs/07dce8b39cf76a69.png"},
+        {"http://ads.test/x/a.png", "", ""},
+        {"http://ads.test/x/", "/w/", ""},
+        {"http://ads.test/x/..", "/w/", "/w/qb_ad_imgs/9df711187dd38b5d"},
         {"no-slash.png", "/w/", ""},
     };
     for (const auto& c : cases) {
@@ -232,35 +264,70 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
         writable_ = root_.string() + "/";
-        std::filesystem::create_directories(root_ / "qb_ad_imgs" / "folder.png");
-        std::ofstream(root_ / "qb_ad_imgs" / "a.png") << "png";
+        std::filesystem::create_directories(root_ / "qb_ad_imgs");
+        std::filesystem::create_directories(pathOf("http://ads.test/img/folder.png"));
+        put("http://ads.test/img/a.png", testsupport::smallPng(4, 4));
+        put("http://ads.test/img/photo.jpg", testsupport::smallJpeg(4, 4));
+        put("http://ads.test/img/text.png", "png");
+        put("http://ads.test/img/huge.png", testsupport::hostilePictures()[2].bytes);  // claims 16000 x 16000
+        put("http://ads.test/img/pic.bmp",
+            "BM" + std::string(12, '\0') + std::string("\x28\0\0\0\x04\0\0\0\x04\0\0\0", 12));
+        std::ofstream(root_ / "qb_ad_imgs" / "legacy.png", std::ios::binary) << testsupport::smallPng(4, 4);
         std::ofstream(root_ / "outside.png") << "png";
     }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
+    std::string pathOf(const std::string& url) const { return QBConfigUtils::getAdImgCachePath(url, writable_); }
+    void put(const std::string& url, const std::string& bytes) const {
+        std::ofstream(pathOf(url), std::ios::binary) << bytes;
+    }
     std::filesystem::path root_;
     std::string writable_;
 };
 
-TEST_F(IsImgDownloaded, Table) {
+TEST_F(IsImgDownloaded, OnlyAUsablePictureUnderTheAddresssOwnNameCounts) {
     const struct {
         const char* url;
         bool downloaded;
+        const char* removedBecause;  // the cached file was deleted for this reason (nullptr: kept or none)
     } cases[] = {
-        {"", true},  // nothing to download
-        {"http://ads.test/img/a.png", true},
-        {"http://other.test/a.png", true},  // same last segment, same cache file
-        {"http://ads.test/img/b.png", false},
-        {"http://ads.test/img/", false},            // empty name: never cached
-        {"http://ads.test/img/folder.png", false},  // a directory is not a picture
-        {"http://ads.test/img/..", false},
-        {"http://ads.test/..%2Foutside.png", false},  // would name a file outside the cache
+        {"", true, nullptr},  // nothing to download
+        {"http://ads.test/img/a.png", true, nullptr},
+        {"http://ads.test/img/photo.jpg", true, nullptr},
+        {"http://other.test/a.png", false, nullptr},  // same last segment, but a file of its own
+        {"http://ads.test/img/b.png", false, nullptr},
+        {"http://ads.test/img/", false, nullptr},            // empty name: never cached
+        {"http://ads.test/img/folder.png", false, nullptr},  // a directory is not a picture
+        {"http://ads.test/img/legacy.png", false, nullptr},  // kept under its old name: fetched again
+        {"http://ads.test/..%2Foutside.png", false, nullptr},
+        {"http://ads.test/img/text.png", false, "not a PNG, JPEG or BMP picture"},
+        {"http://ads.test/img/huge.png", false, "16000 x 16000 pixels, over the limit of 2048 x 2048"},
+        {"http://ads.test/img/pic.bmp", false, "not a PNG or JPEG picture"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(QBConfigUtils::isImgDownloaded(c.url, writable_), c.downloaded) << c.url;
+        SCOPED_TRACE(c.url);
+        const std::string path = pathOf(c.url);
+        const bool existed = !path.empty() && std::filesystem::exists(path);
+        LogCapture log;
+        EXPECT_EQ(QBConfigUtils::isImgDownloaded(c.url, writable_), c.downloaded);
+        if (c.removedBecause) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(c.removedBecause), std::string::npos) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.url), std::string::npos) << log.lines()[0];
+            // Gone now: asked again, it is simply not there, and nothing more is said.
+            LogCapture again;
+            EXPECT_FALSE(QBConfigUtils::isImgDownloaded(c.url, writable_));
+            EXPECT_TRUE(again.lines().empty());
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+            EXPECT_EQ(!path.empty() && std::filesystem::exists(path), existed);
+        }
     }
+    EXPECT_TRUE(std::filesystem::exists(root_ / "qb_ad_imgs" / "legacy.png")) << "an old file is left to the download";
+    EXPECT_TRUE(std::filesystem::exists(root_ / "outside.png"));
 }
 
 TEST(ConverToLocalKey, FollowsTheDeviceLanguage) {

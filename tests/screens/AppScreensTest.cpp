@@ -81,20 +81,11 @@ protected:
     }
 
     void TearDown() override {
-        EngineFixture::TearDown();  // the running scene goes, with the game screen and board
-        GameLayer::releaseInstance();
-        GameBoard::releaseInstance();
+        // The running scene goes, with the game screen and board, and every singleton.
+        EngineFixture::TearDown();
         GameBoard::setGameOverLayerFactory(nullptr);
         engine::HostMethods::getInstance().removeCallObserver(observer_);
         engine::HostMethods::getInstance().clearMethods();
-        QBConfigManager::releaseInstance();
-        QBDialogAdManager::releaseInstance();
-        QBInterstitialManager::releaseInstance();
-        QBBtnAdManager::releaseInstance();
-        QBChannelData::releaseInstance();
-        SoundEngine::releaseInstance();
-        QBTextManager::releaseInstance();
-        GameData::releaseInstance();
         GameData::setStore(nullptr);
         setPromoStore(nullptr);
         store_.reset();
@@ -215,6 +206,7 @@ TEST_F(AppScreensTest, TheSeedMakesTheDieRepeatable) {
         GameApp app(config);
         app.applicationDidFinishLaunching();
         std::vector<int> values;
+        values.reserve(12);
         for (int i = 0; i < 12; ++i) values.push_back(RandomDice::nextValue());
         EXPECT_EQ(app.getSeed(), seed.value_or(app.getSeed()));
         return values;

@@ -1,6 +1,9 @@
 // The help screen: its pages by language, the arrows, swipes, and closing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/GameData.h"
 #include "data/QBTextManager.h"
 #include "data/SoundEngine.h"
@@ -10,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/backends/OffscreenRenderer.h"
 #include "screens/HelpLayer.h"
 #include "screens/HelpPage.h"
 #include "screens/KeyBackListener.h"
@@ -17,7 +21,6 @@
 
 namespace {
 
-using engine::RefPtr;
 const std::string kButton = SoundEngine::kEffectButton;
 
 class HelpLayerTest : public overlaytest::OverlayFixture {
@@ -101,9 +104,41 @@ INSTANTIATE_TEST_SUITE_P(Languages, HelpLanguageTest,
                          ::testing::Values(LanguageCase{"zh", HelpLayer::kChineseAtlas, "help_page_1.png"},
                                            LanguageCase{"en", HelpLayer::kOtherAtlas, "help_page_1_en.png"},
                                            LanguageCase{"fr", HelpLayer::kOtherAtlas, "help_page_1_en.png"}),
-                         [](const ::testing::TestParamInfo<LanguageCase>& p) {
-                             return std::string(p.param.language);
-                         });
+                         [](const ::testing::TestParamInfo<LanguageCase>& p) { return std::string(p.param.language); });
+
+// A node's rectangle on the design screen.
+engine::Rect worldRect(const engine::Node* node) {
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+TEST_F(HelpLayerTest, TheArrowsDrawAboveThePageCardTheyOverlap) {
+    HelpLayer* layer = open();
+    ASSERT_TRUE(layer);
+    auto renderer = engine::OffscreenRenderer::create(750, 1334);
+    ASSERT_TRUE(renderer);
+    const engine::Rect card = worldRect(layer->getPageView()->getParent());
+    for (Button b : {Left, Right}) {
+        SCOPED_TRACE(b == Left ? "previous page" : "next page");
+        engine::MenuItem* arrow = button(layer, b);
+        ASSERT_NE(arrow, nullptr);
+        const engine::Rect r = worldRect(arrow);
+        // The middle of the part of the arrow that lies over the card.
+        const float left = std::max(r.getMinX(), card.getMinX()), right = std::min(r.getMaxX(), card.getMaxX());
+        ASSERT_GT(right - left, 4) << "the arrow does not reach over the card";
+        const int x = static_cast<int>((left + right) / 2), y = 1334 - static_cast<int>(r.getMidY());
+        renderer->render(*engine::Director::getInstance());
+        const engine::Color4B shown = renderer->pixel(x, y);
+        arrow->setVisible(false);
+        renderer->render(*engine::Director::getInstance());
+        const engine::Color4B without = renderer->pixel(x, y);
+        arrow->setVisible(true);
+        EXPECT_FALSE(shown.r == without.r && shown.g == without.g && shown.b == without.b)
+            << "the card covers the arrow at (" << x << ", " << y << ")";
+    }
+}
 
 TEST_F(HelpLayerTest, ArrowsStepThroughThePagesAndStopAtTheEnds) {
     HelpLayer* layer = open();

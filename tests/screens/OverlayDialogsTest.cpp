@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "data/GameData.h"
+#include "data/QBTextManager.h"
 #include "data/SoundEngine.h"
 #include "engine/Director.h"
+#include "engine/Language.h"
 #include "engine/Menu.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
@@ -137,43 +139,94 @@ TEST_F(DialogTest, ResumePromptNewGameAndBackKeyClearTheGameAndCloseOnlyThePromp
 struct WinnerCase {
     GAME_COLOR color;
     PlaneStyle style;
-    const char* frame;
-    friend void PrintTo(const WinnerCase& c, std::ostream* os) { *os << c.frame; }
+    PlayerType seat;   // who played the winning side
+    const char* lang;  // device language
+    const char* plane;
+    const char* side;   // the side's name picture (localized)
+    const char* title;  // the banner (localized)
+    const char* words;  // text name after the side's name
+    friend void PrintTo(const WinnerCase& c, std::ostream* os) { *os << c.plane << " " << c.lang; }
 };
 
-class WinnerTest : public DialogTest, public ::testing::WithParamInterface<WinnerCase> {};
+class WinnerTest : public DialogTest, public ::testing::WithParamInterface<WinnerCase> {
+protected:
+    void TearDown() override {
+        engine::setLanguageOverride("en");
+        QBTextManager::releaseInstance();
+        DialogTest::TearDown();
+    }
+};
 
-TEST_P(WinnerTest, ShowsTheWinnersAeroplaneBetweenTheTwoTexts) {
+// The sprite among `panel`'s children showing `frame`, or null.
+engine::Sprite* childShowing(const engine::Node* panel, const std::string& frame) {
+    auto f = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame);
+    if (!f) return nullptr;
+    for (const auto& child : panel->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+        if (sprite && sprite->isFrameDisplayed(f.get())) return sprite;
+    }
+    return nullptr;
+}
+
+TEST_P(WinnerTest, NamesTheWinningSideInWordsAndColourWithItsAeroplaneLargeAndSaysWhoWon) {
     const WinnerCase& c = GetParam();
+    engine::setLanguageOverride(c.lang);
+    QBTextManager::releaseInstance();
     loadGameSceneAtlases();
+    setSeats(E, E, E, E);
+    GameData::getInstance()->setPlayerTypeOnBoard(c.color, c.seat);
     GameData::getInstance()->setPlaneStyle(c.style);
     GameOverLayer* over = show(GameOverLayer::create(c.color));
     ASSERT_TRUE(over);
     EXPECT_EQ(over->getWinnerColor(), c.color);
+    EXPECT_EQ(over->isPersonsWin(), c.seat == H);
+    auto& frames = engine::SpriteFrameCache::getInstance();
     ASSERT_NE(over->getWinnerPlane(), nullptr);
-    auto frame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(c.frame);
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE(over->getWinnerPlane()->isFrameDisplayed(frame.get()));
+    ASSERT_TRUE(frames.getSpriteFrameByName(c.plane));
+    EXPECT_TRUE(over->getWinnerPlane()->isFrameDisplayed(frames.getSpriteFrameByName(c.plane).get()));
+    ASSERT_NE(over->getSideName(), nullptr);
+    ASSERT_TRUE(frames.getSpriteFrameByName(c.side));
+    EXPECT_TRUE(over->getSideName()->isFrameDisplayed(frames.getSpriteFrameByName(c.side).get()));
+    EXPECT_NE(childShowing(over->getPanel(), c.title), nullptr) << c.title;
 
+    // [aeroplane] [side name] [gap] words
     engine::RichText* message = messageOf(over->getPanel());
     ASSERT_NE(message, nullptr);
     const auto& elements = message->getElements();
-    ASSERT_EQ(elements.size(), 3u);
-    auto* first = dynamic_cast<engine::RichElementText*>(elements[0].get());
-    auto* middle = dynamic_cast<engine::RichElementCustomNode*>(elements[1].get());
-    auto* last = dynamic_cast<engine::RichElementText*>(elements[2].get());
-    ASSERT_TRUE(first && middle && last);
-    EXPECT_EQ(first->getText(), text("congratulate"));
-    EXPECT_EQ(middle->getNode(), over->getWinnerPlane());
-    EXPECT_EQ(last->getText(), text("result_win"));
+    ASSERT_EQ(elements.size(), 4u);
+    auto* plane = dynamic_cast<engine::RichElementCustomNode*>(elements[0].get());
+    auto* side = dynamic_cast<engine::RichElementCustomNode*>(elements[1].get());
+    auto* words = dynamic_cast<engine::RichElementText*>(elements[3].get());
+    ASSERT_TRUE(plane && side && words);
+    EXPECT_EQ(plane->getNode(), over->getWinnerPlane());
+    EXPECT_EQ(side->getNode(), over->getSideName());
+    EXPECT_EQ(words->getText(), QBTextManager::getInstance()->getStringByName(c.words));
+
+    // Readable on a 375 x 667 screen (half the design size): the aeroplane at least 60 pixels,
+    // the words at least 24; and the whole line inside the dialog's inner frame.
+    EXPECT_GE(over->getWinnerPlane()->getContentSize().height / 2, 60);
+    EXPECT_GE(words->getFontSize() / 2, 24);
+    engine::Sprite* inner = childShowing(over->getPanel(), "prompt_inner_bg.png");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_LE(message->getContentSize().width, inner->getContentSize().width - 20);
+    EXPECT_LE(message->getContentSize().height, inner->getContentSize().height - 20);
     EXPECT_EQ(resourceProblems(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Winners, WinnerTest,
-                         ::testing::Values(WinnerCase{GAME_COLOR_RED, 0, "game_plane_1_0.png"},
-                                           WinnerCase{GAME_COLOR_GREEN, 2, "game_plane_0_2.png"},
-                                           WinnerCase{GAME_COLOR_BLUE, 3, "game_plane_3_3.png"},
-                                           WinnerCase{GAME_COLOR_YELLOW, 1, "game_plane_2_1.png"}));
+INSTANTIATE_TEST_SUITE_P(
+    Winners, WinnerTest,
+    ::testing::Values(WinnerCase{GAME_COLOR_RED, 0, C, "en", "winner_plane_1_0.png", "str_side_red_en.png",
+                                 "str_prompt_over_en.png", "result_win_computer"},
+                      WinnerCase{GAME_COLOR_GREEN, 2, H, "en", "winner_plane_0_2.png", "str_side_green_en.png",
+                                 "str_prompt_win_en.png", "result_win"},
+                      WinnerCase{GAME_COLOR_BLUE, 3, H, "zh", "winner_plane_3_3.png", "str_side_blue.png",
+                                 "str_prompt_win.png", "result_win"},
+                      WinnerCase{GAME_COLOR_YELLOW, 1, C, "zh", "winner_plane_2_1.png", "str_side_yellow.png",
+                                 "str_prompt_over.png", "result_win_computer"},
+                      WinnerCase{GAME_COLOR_YELLOW, 1, C, "en", "winner_plane_2_1.png", "str_side_yellow_en.png",
+                                 "str_prompt_over_en.png", "result_win_computer"},
+                      WinnerCase{GAME_COLOR_BLUE, 0, H, "en", "winner_plane_3_0.png", "str_side_blue_en.png",
+                                 "str_prompt_win_en.png", "result_win"}));
 
 TEST_F(DialogTest, GameOverCountsTheGameForThePromptsAndAsksForAnInterstitialWhenBuilt) {
     loadGameSceneAtlases();
@@ -246,7 +299,11 @@ protected:
     }
     // The pause dialog's buttons in the order built: close, home, restart, continue.
     enum Button { Close, Home, Restart, Continue };
-    PauseLayer* showPause() { return show(PauseLayer::create()); }
+    // The dialog over a paused board, as the game screen shows it.
+    PauseLayer* showPause() {
+        board_->pauseTurn();
+        return show(PauseLayer::create());
+    }
     GameBoard* board_ = nullptr;
 };
 

@@ -107,6 +107,7 @@ void OverlayFixture::setSeats(PlayerType green, PlayerType red, PlayerType yello
 
 std::vector<PlayerType> OverlayFixture::storedSeats() {
     std::vector<PlayerType> seats;
+    seats.reserve(kColorCount);
     for (int c = 0; c < kColorCount; ++c) seats.push_back(GameData::getInstance()->getPlayerTypeOnBoard(c));
     return seats;
 }

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 
 #include "data/GameData.h"
+#include "data/QBTextManager.h"
 #include "data/SoundEngine.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Language.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -39,6 +45,7 @@ protected:
     }
     static std::vector<unsigned> indexes(const std::vector<RefPtr<engine::MenuItemToggle>>& toggles) {
         std::vector<unsigned> out;
+        out.reserve(toggles.size());
         for (const auto& t : toggles) out.push_back(t->getSelectedIndex());
         return out;
     }
@@ -51,6 +58,45 @@ protected:
         return nullptr;
     }
 };
+
+// A node's rectangle on the design screen.
+engine::Rect worldRect(const engine::Node* node) {
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+TEST_F(SettingLayerTest, EachSectionLabelStandsClearOfTheRowItNamesAtPhoneSize) {
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        engine::setLanguageOverride(language);
+        QBTextManager::releaseInstance();
+        SettingLayer* layer = open();
+        ASSERT_TRUE(layer);
+        std::vector<engine::Label*> labels;
+        const engine::Sprite* faces = nullptr;
+        auto facesFrame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName("fly_number_bg.png");
+        for (const auto& child : layer->getPanel()->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child.get())) labels.push_back(label);
+            auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+            if (sprite && facesFrame && sprite->isFrameDisplayed(facesFrame.get())) faces = sprite;
+        }
+        ASSERT_EQ(labels.size(), 3u);
+        ASSERT_NE(faces, nullptr);
+        // Players above the seats, the launch faces above their strip, the styles above theirs;
+        // at 375 x 667 (half the design size) at least 6 pixels apart.
+        const engine::Rect rows[] = {worldRect(layer->getSeatToggles()[0].get()), worldRect(faces),
+                                     worldRect(layer->getStyleToggles()[0].get())};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const engine::Rect label = worldRect(labels[i]);
+            EXPECT_GE((label.getMinY() - rows[i].getMaxY()) / 2, 6) << "label " << i;
+        }
+        layer->removeFromParent();
+    }
+    engine::setLanguageOverride("en");
+    QBTextManager::releaseInstance();
+}
 
 TEST_F(SettingLayerTest, ShowsTheStoredChoicesAndCarriesTheBackKeyTag) {
     setSeats(C, H, E, C);
@@ -163,7 +209,20 @@ TEST_P(StartTest, NeedsTwoOccupiedSeatsAndStoresTheChoices) {
         EXPECT_EQ(runningSceneName(), "");
         EXPECT_EQ(setupInScene(), layer);
         EXPECT_EQ(sounds(), (std::vector<std::string>{kButton, kAlert}));
-        EXPECT_TRUE(hostCalls().empty());
+        // Seen as well as heard: a short message, and the empty seats pulse, then rest.
+        EXPECT_FALSE(text("need_two_players").empty());
+        EXPECT_EQ(hostCalls(), std::vector<std::string>{"host showToast \"" + text("need_two_players") + "\""});
+        for (int i = 0; i < kColorCount; ++i) {
+            const bool empty = c.seats[i] == E;
+            EXPECT_EQ(layer->getSeatToggles()[i]->getActionByTag(SettingLayer::kSeatHintTag) != nullptr, empty) << i;
+        }
+        run(SettingLayer::kSeatHintHalf / 2);
+        EXPECT_GT(layer->getSeatToggles()[c.seats[1] == E ? 1 : 0]->getScale(), 1.0f);
+        run(2 * SettingLayer::kSeatHintHalf * SettingLayer::kSeatHintBeats);
+        for (const auto& toggle : layer->getSeatToggles()) {
+            EXPECT_FLOAT_EQ(toggle->getScale(), 1.0f);
+            EXPECT_EQ(toggle->getActionByTag(SettingLayer::kSeatHintTag), nullptr);
+        }
     }
     // Written to memory only: a new launch still sees the defaults.
     reloadGameData();

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "engine/Singletons.h"
+
 namespace testsupport {
 
 void EngineFixture::SetUp() {
@@ -7,7 +9,10 @@ void EngineFixture::SetUp() {
     engine::Director::getInstance()->runWithScene(engine::Scene::create());
 }
 
-void EngineFixture::TearDown() { headless_.reset(); }
+void EngineFixture::TearDown() {
+    headless_.reset();
+    engine::resetSingletons();
+}
 
 engine::Scene* EngineFixture::scene() const { return engine::Director::getInstance()->getRunningScene(); }
 

@@ -1,6 +1,6 @@
 // A GoogleTest fixture for anything that runs on the engine: a fresh Director with a running,
 // empty scene of the design size, driven by the headless harness on the virtual clock. The
-// Director is reset before and after every test.
+// Director is reset before and after every test, and every singleton is released after it.
 #pragma once
 
 #include <gtest/gtest.h>

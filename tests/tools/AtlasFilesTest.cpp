@@ -96,9 +96,7 @@ TEST_P(AtlasFileTest, EveryFrameHoldsAPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAtlases, AtlasFileTest, ::testing::ValuesIn(resgen::kAtlases),
-                         [](const ::testing::TestParamInfo<std::string_view>& p) {
-                             return std::string(p.param);
-                         });
+                         [](const ::testing::TestParamInfo<std::string_view>& p) { return std::string(p.param); });
 
 // Reads every atlas once for the checks across atlases.
 std::map<std::string, AtlasFile> readAllAtlases() {

@@ -13,7 +13,6 @@
 #include "ResourceFiles.h"
 #include "engine/Plist.h"
 #include "tools/resgen/AtlasPacker.h"
-#include "tools/resgen/PlistWriter.h"
 #include "tools/resgen/ResourceManifest.h"
 
 namespace {
@@ -82,14 +81,6 @@ TEST(AtlasPacker, DescriptionReadsBackThroughTheEngine) {
         EXPECT_EQ(frame->find("width")->intOr(-1), f.image.width());
         EXPECT_EQ(frame->find("height")->intOr(-1), f.image.height());
     }
-}
-
-TEST(PlistWriter, TextWithMarkupCharactersAndChineseRoundTrips) {
-    const std::string tricky = "a < b & c > d \\ 继续吗？";
-    const auto root = engine::parsePlist(resgen::writePlistText({{"k", tricky}, {"n", 42}}));
-    ASSERT_TRUE(root);
-    EXPECT_EQ(root->find("k")->stringOr(""), tricky);
-    EXPECT_EQ(root->find("n")->intOr(0), 42);
 }
 
 TEST(LocalizedNames, EnglishVariantGetsTheSuffixBeforeTheExtension) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "tools/resgen/PlistWriter.h"
+#include "engine/Plist.h"
 
 namespace resgen {
 
@@ -79,13 +79,16 @@ Image composeAtlas(const PackedAtlas& atlas) {
 }
 
 std::string atlasPlistText(const PackedAtlas& atlas, std::string_view textureFileName) {
-    PlistMap frames;
+    engine::PlistDict frames;
     for (const AtlasFrame& f : atlas.frames) {
-        frames[f.name] = PlistMap{{"x", f.x}, {"y", f.y}, {"width", f.image.width()}, {"height", f.image.height()}};
+        frames[f.name] =
+            engine::PlistDict{{"x", f.x}, {"y", f.y}, {"width", f.image.width()}, {"height", f.image.height()}};
     }
-    PlistMap metadata{
+    engine::PlistDict metadata{
         {"textureFileName", std::string(textureFileName)}, {"width", atlas.width}, {"height", atlas.height}};
-    return writePlistText(PlistMap{{"frames", std::move(frames)}, {"metadata", std::move(metadata)}});
+    // Frame names and the file name are the generator's own plain text, which XML always holds.
+    return engine::writePlist(engine::PlistDict{{"frames", std::move(frames)}, {"metadata", std::move(metadata)}})
+        .value_or(std::string());
 }
 
 }  // namespace resgen

@@ -50,8 +50,9 @@ inline constexpr int kSetupPanelW = 710, kSetupPanelH = 1180;
 inline constexpr int kPausePanelW = 600, kPausePanelH = 760;
 inline constexpr int kHelpPanelW = 700, kHelpPanelH = 1080;
 inline constexpr int kPromptPanelW = 680, kPromptPanelH = 520;
-// Aeroplane frames on the board.
+// Aeroplane frames on the board, and the winner's aeroplane of the game-over dialog.
 inline constexpr int kPlaneFrameSize = 52;
+inline constexpr int kWinnerPlaneSize = 132;
 // The help page area ("help_shadow.png") and the pages inside it.
 inline constexpr int kHelpShadowW = 600, kHelpShadowH = 820;
 inline constexpr int kHelpPageW = 580, kHelpPageH = 800;

@@ -1,5 +1,6 @@
 // The pictures of the two dialog atlases: "prompt" (game over and resume prompt) and "pause".
 #include <cmath>
+#include <string>
 
 #include "tools/resgen/Art.h"
 #include "tools/resgen/Pictures.h"
@@ -92,6 +93,86 @@ Image paintWinBanner(Lang lang) {
     return img;
 }
 
+// The banner of a game the computer won: the same ribbon in steel blue, without the stars,
+// reading "GAME OVER".
+Image paintOverBanner(Lang lang) {
+    Image img(480, 150);
+    cairo_t* cr = img.cr();
+    const Color steel = rgb(0x8FA6C4);
+    const Color ink = rgb(0x1E2C48);
+    for (int side = -1; side <= 1; side += 2) {
+        const double ex = 240 + side * 190;
+        cairo_new_path(cr);
+        cairo_move_to(cr, ex - side * 20, 76);
+        cairo_line_to(cr, ex + side * 44, 76);
+        cairo_line_to(cr, ex + side * 26, 104);
+        cairo_line_to(cr, ex + side * 44, 132);
+        cairo_line_to(cr, ex - side * 20, 132);
+        cairo_close_path(cr);
+        setColor(cr, darker(steel, 0.35));
+        cairo_fill_preserve(cr);
+        setColor(cr, ink);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    roundedRect(cr, 50, 62, 380, 76, 16);
+    fillVertical(cr, 62, 138, rgb(0xDCE6F2), steel);
+    setColor(cr, ink);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    TextStyle style = titleStyle(56);
+    style.fillBottom = rgb(0xDCE6F2);
+    style.outline = ink;
+    drawCaption(cr, pick(lang, "游戏结束", "GAME OVER"), 240, 100, 330, 64, style);
+    return img;
+}
+
+// The winner's aeroplane, large, on a bright disc with rays and a rim of its side's colour, so
+// it stands out from the dark dialog and the board beneath.
+Image paintWinnerPlane(int color, int style) {
+    constexpr int kSize = kWinnerPlaneSize;
+    constexpr double c = kSize / 2.0;
+    Image img(kSize, kSize);
+    cairo_t* cr = img.cr();
+    for (int ray = 0; ray < 16; ++ray) {
+        const double a0 = (ray + 0.0) * M_PI / 8, a1 = (ray + 0.45) * M_PI / 8;
+        cairo_new_path(cr);
+        cairo_move_to(cr, c, c);
+        cairo_line_to(cr, c + c * std::cos(a0), c + c * std::sin(a0));
+        cairo_line_to(cr, c + c * std::cos(a1), c + c * std::sin(a1));
+        cairo_close_path(cr);
+        setColor(cr, rgb(0xFFD54A, 0.85));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    circlePath(cr, c, c, c * 0.74);
+    fillRadial(cr, c, c * 0.8, c * 0.74, rgb(0xFFFFFF), rgb(0xFFF1C2));
+    setColor(cr, darker(sideColor(color), 0.1));
+    cairo_set_line_width(cr, 9);
+    cairo_stroke(cr);
+    drawPlane(cr, c, c, kSize * 0.62, sideColor(color), style);
+    return img;
+}
+
+// The winning side's name in words, white on a pill of its colour with a white rim (so that
+// blue stands out on the blue dialog too).
+Image paintSideName(int color, Lang lang) {
+    static constexpr std::string_view kZh[4] = {"绿方", "红方", "黄方", "蓝方"};
+    static constexpr std::string_view kEn[4] = {"GREEN", "RED", "YELLOW", "BLUE"};
+    Image img(196, 92);
+    cairo_t* cr = img.cr();
+    cairo_new_path(cr);
+    roundedRect(cr, 1, 1, 194, 90, 45);
+    setColor(cr, rgb(0xFFFFFF, 0.9));
+    cairo_fill(cr);
+    drawPillButton(cr, 5, 5, 186, 82, sideColor(color));
+    TextStyle style = titleStyle(54);
+    style.fillBottom = kNone;
+    drawCaption(cr, pick(lang, kZh[color], kEn[color]), 98, 46, 164, 66, style);
+    return img;
+}
+
 Image paintCloseButton(int size) { return roundButtonImage(size, size * 0.47, rgb(0xE8443A), Icon::Close); }
 
 }  // namespace
@@ -106,6 +187,14 @@ void addPromptPictures(PictureRegistry& r) {
     r.add("btn_prompt.png", [](Lang) { return paintPill(260, 100, rgb(kButtonAltHex)); });
     r.add("btn_prompt_light.png", [](Lang) { return paintPillGlow(260, 100, 16); });
     r.add("str_prompt_win.png", paintWinBanner);
+    r.add("str_prompt_over.png", paintOverBanner);
+    for (int c = 0; c < 4; ++c) {
+        for (int style = 0; style < 4; ++style) {
+            r.add("winner_plane_" + std::to_string(c) + "_" + std::to_string(style) + ".png",
+                  [c, style](Lang) { return paintWinnerPlane(c, style); });
+        }
+        r.add(std::string("str_side_") + sideName(c) + ".png", [c](Lang lang) { return paintSideName(c, lang); });
+    }
     r.add("str_prompt_restart.png",
           [](Lang lang) { return paintLabel(224, 72, pick(lang, "重新开始", "NEW GAME"), 46); });
     r.add("str_prompt_home.png", [](Lang lang) { return paintLabel(224, 72, pick(lang, "主菜单", "HOME"), 46); });

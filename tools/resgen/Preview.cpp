@@ -1,5 +1,6 @@
 #include "tools/resgen/Preview.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -200,7 +201,8 @@ void drawPrompt(Composer& c, bool gameOver) {
     const Frame panel = c.place("prompt_bg.png", window(), kW / 2, kH / 2);
     const double w = kPromptPanelW, h = kPromptPanelH;
     c.place("prompt_inner_bg.png", panel, 0.5 * w, 0.6 * h);
-    if (gameOver) c.place("str_prompt_win.png", panel, 0.5 * w, h, 0.5, 0.3);
+    // The game over the mock-up shows: red, played by the computer, has won.
+    if (gameOver) c.place("str_prompt_over.png", panel, 0.5 * w, h, 0.5, 0.3);
     for (int side = 0; side < 2; ++side) {
         const double x = side == 0 ? 0.27 * w : 0.73 * w;
         const Frame btn = c.place("btn_prompt.png", panel, x, 0.22 * h);
@@ -210,21 +212,33 @@ void drawPrompt(Composer& c, bool gameOver) {
     }
     const Lang lang = c.lang();
     if (gameOver) {
-        // "<congratulate> [plane] <result_win>" on one line, size 60, centred.
-        const std::string a = text("congratulate", lang), b = text("result_win", lang);
-        const double s = 60 * panel.scale;
-        const double wa = measureText(c.cr(), a, s).advance, wb = measureText(c.cr(), b, s).advance;
-        const double wp = kPlaneFrameSize * panel.scale;
-        double x = panel.toX(0.5 * w) - (wa + wp + wb) / 2;
+        // "[winner's aeroplane] [side name] <result_win_computer>" on one line, centred; the
+        // words are two lines of size 52, left-aligned after a gap of 14.
+        const std::string t = text("result_win_computer", lang);
+        const double s = 52 * panel.scale;
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = t.find('\n', start)) != std::string::npos; start = nl + 1)
+            lines.push_back(t.substr(start, nl - start));
+        lines.push_back(t.substr(start));
+        double wt = 0;
+        for (const auto& line : lines) wt = std::max(wt, measureText(c.cr(), line, s).advance);
+        const Image& plane = c.picture("winner_plane_1_0.png");
+        const Image& side = c.picture("str_side_red.png");
+        const double wp = plane.width() * panel.scale, ws = side.width() * panel.scale, gap = 14 * panel.scale;
+        double x = panel.toX(0.5 * w) - (wp + ws + gap + wt) / 2;
         const double y = panel.toY(0.6 * h);
+        const Frame row{x, y, panel.scale};
+        c.place(plane, row, plane.width() / 2.0, 0);
+        c.place(side, Frame{x + wp, y, panel.scale}, side.width() / 2.0, 0);
+        x += wp + ws + gap;
         TextStyle ts;
         ts.size = s;
         ts.weight = 0;
-        drawTextAt(c.cr(), a, x, y + s * 0.35, ts);
-        x += wa;
-        const Frame local{x, y + wp / 2, panel.scale};
-        c.place("game_plane_1_0.png", local, kPlaneFrameSize / 2.0, kPlaneFrameSize / 2.0);
-        drawTextAt(c.cr(), b, x + wp, y + s * 0.35, ts);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const double dy = (static_cast<double>(i) - (lines.size() - 1) / 2.0) * s * 1.2;
+            drawTextAt(c.cr(), lines[i], x, y + dy + s * 0.35, ts);
+        }
     } else {
         const std::string t = text("incomplete_game", lang);
         std::vector<std::string> lines;

@@ -173,6 +173,27 @@ inline constexpr PictureEntry kPictures[] = {
     detail::plain("btn_prompt.png", "prompt", detail::kBothPrompts),
     detail::plain("btn_prompt_light.png", "prompt", detail::kBothPrompts),
     detail::captioned("str_prompt_win.png", "prompt", bits(Screen::GameOver)),
+    detail::captioned("str_prompt_over.png", "prompt", bits(Screen::GameOver)),
+    detail::captioned("str_side_green.png", "prompt", bits(Screen::GameOver)),
+    detail::captioned("str_side_red.png", "prompt", bits(Screen::GameOver)),
+    detail::captioned("str_side_yellow.png", "prompt", bits(Screen::GameOver)),
+    detail::captioned("str_side_blue.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_0_0.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_0_1.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_0_2.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_0_3.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_1_0.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_1_1.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_1_2.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_1_3.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_2_0.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_2_1.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_2_2.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_2_3.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_3_0.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_3_1.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_3_2.png", "prompt", bits(Screen::GameOver)),
+    detail::plain("winner_plane_3_3.png", "prompt", bits(Screen::GameOver)),
     detail::captioned("str_prompt_restart.png", "prompt", detail::kBothPrompts),
     detail::captioned("str_prompt_home.png", "prompt", bits(Screen::GameOver)),
     detail::captioned("str_prompt_continue.png", "prompt", bits(Screen::ResumePrompt)),
@@ -281,8 +302,8 @@ inline constexpr std::string_view textFile(Lang lang) {
     return lang == Lang::Zh ? "qbgameinfo_zh.plist" : "qbgameinfo_en.plist";
 }
 inline constexpr std::string_view kTextNames[] = {
-    "dice_once_more",  "block_by_planes", "cannot_fly",      "congratulate",  "result_win",
-    "incomplete_game", "setting_role",    "setting_fly_num", "setting_plane", "least_one_player",
+    "dice_once_more",  "block_by_planes", "cannot_fly",      "congratulate",  "result_win",       "result_win_computer",
+    "incomplete_game", "setting_role",    "setting_fly_num", "setting_plane", "least_one_player", "need_two_players",
 };
 
 }  // namespace resgen

@@ -450,7 +450,7 @@ std::optional<std::vector<uint8_t>> encodeMp3(const Pcm& pcm) {
         lame_close(gf);
         return std::nullopt;
     }
-    out.resize(static_cast<std::size_t>(written + flushed));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(flushed));
     // Fill in the info frame reserved at the start of the stream.
     std::vector<uint8_t> tag(4096);
     const std::size_t tagSize = lame_get_lametag_frame(gf, tag.data(), tag.size());

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/resgen/PlistWriter.h"
+#include "engine/Plist.h"
 
 namespace resgen {
 
@@ -14,19 +14,22 @@ struct Wording {
     std::string_view en;
 };
 
-// Toasts are short sentences; the game-over line reads "<congratulate> [plane] <result_win>";
-// the resume prompt's line is shown large, so it is split in two.
+// Toasts are short sentences; the game-over line reads "[winner's aeroplane] [side name]
+// <result_win>" when a person has won and "... <result_win_computer>" (two lines) when the
+// computer has; the resume prompt's line is shown large, so it is split in two.
 constexpr Wording kWordings[] = {
     {"dice_once_more", "掷出6点，再掷一次！", "A six! Roll again."},
     {"block_by_planes", "前方被拦住了，飞机无路可走。", "Blocked! This plane has no way to go."},
     {"cannot_fly", "没有可以移动的飞机。", "No plane can move."},
     {"congratulate", "恭喜", "Hooray!"},
     {"result_win", "获胜！", "wins!"},
+    {"result_win_computer", "电脑\\获胜", "computer\\wins"},
     {"incomplete_game", "还有未完成的游戏\\要继续吗？", "Unfinished game\\Continue it?"},
     {"setting_role", "玩家", "Players"},
     {"setting_fly_num", "起飞点数", "Take off on"},
     {"setting_plane", "飞机样式", "Plane style"},
     {"least_one_player", "至少要有一位真人玩家。", "At least one player must be a person."},
+    {"need_two_players", "至少需要两位玩家：点一下空座位。", "Two players are needed: tap an empty seat."},
 };
 
 }  // namespace
@@ -39,7 +42,7 @@ std::optional<std::string_view> textFor(std::string_view name, Lang lang) {
 }
 
 std::optional<std::string> textFileContents(Lang lang) {
-    PlistMap root;
+    engine::PlistDict root;
     for (std::string_view name : kTextNames) {
         const auto text = textFor(name, lang);
         if (!text) {
@@ -49,7 +52,9 @@ std::optional<std::string> textFileContents(Lang lang) {
         }
         root[std::string(name)] = std::string(*text);
     }
-    return writePlistText(root);
+    std::optional<std::string> text = engine::writePlist(root);
+    if (!text) std::fprintf(stderr, "resgen: a text cannot be written as XML\n");
+    return text;
 }
 
 }  // namespace resgen

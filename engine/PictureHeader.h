@@ -1,0 +1,54 @@
+// The declared size of a picture, read from its header before any pixel is decoded.
+//
+// A decoder allocates what the header declares before it reads the pixels: a 65-byte file that
+// claims 16000 x 16000 pixels costs a gigabyte before the decoder finds the data missing, and a
+// 3.5 MB PNG of 30000 x 30000 pixels brings the process down. So every picture is measured first
+// (Texture does so before it decodes) and refused when it is larger than its caller allows.
+//
+// PNG, JPEG and BMP are recognised by SDL_image (IMG_isPNG, IMG_isJPG, IMG_isBMP); the size
+// fields are then read here: for PNG the IHDR chunk that must follow the signature (its length,
+// type, field values and CRC checked), for JPEG the first frame header (SOF0..SOF15 but DHT, JPG
+// and DAC), found by walking the marker segments from the start, for BMP the info header. This
+// takes a few small reads and seeks, never the whole file, and allocates nothing by the size the
+// picture declares. Any thread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+struct SDL_RWops;
+
+namespace engine {
+
+enum class PictureFormat { Png, Jpeg, Bmp };
+
+struct PictureHeader {
+    PictureFormat format = PictureFormat::Png;
+    int width = 0;   // pixels, at least 1
+    int height = 0;  // pixels, at least 1
+};
+
+// Longest side, in pixels, of any picture the engine decodes. 4096 x 4096 RGBA pixels are 64 MB,
+// the most one picture may cost, and 4096 is the largest texture size that every GPU the game
+// runs on accepts; the game's own largest picture, an atlas, is 1280 x 1606.
+inline constexpr int kMaxPictureSide = 4096;
+
+// The type name SDL_image's IMG_LoadTyped_RW takes for `format`: "PNG", "JPG" or "BMP".
+const char* pictureTypeName(PictureFormat format);
+
+// The header of the picture that `source` holds from its current position, which is put back
+// afterwards. Nothing, with `why` (when given) saying what is wrong, when it is not a PNG, JPEG
+// or BMP picture or its header is damaged: cut short, a bad IHDR CRC, a zero or negative size, a
+// JPEG whose height comes only after its first scan.
+std::optional<PictureHeader> readPictureHeader(SDL_RWops* source, std::string* why = nullptr);
+// The same for a picture held in memory.
+std::optional<PictureHeader> readPictureHeader(const void* bytes, std::size_t length, std::string* why = nullptr);
+// The same for the picture file at `path`; a file that cannot be opened gives nothing too.
+std::optional<PictureHeader> readPictureFileHeader(const std::string& path, std::string* why = nullptr);
+
+// Empty when both sides of `header` are at most `maxSide` pixels; otherwise why not, e.g.
+// "30000 x 30000 pixels, over the limit of 2048 x 2048".
+std::string pictureSizeProblem(const PictureHeader& header, int maxSide);
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+// The fuzz entry of fuzz/picture_header_fuzz.cpp, compiled unchanged under its own name for the
+// corpus replay test (the entries share one program). FuzzEntries.h first, so the compiler
+// checks the definition against the declaration the test calls.
+#include "FuzzEntries.h"
+
+#define LLVMFuzzerTestOneInput fuzzEntry_picture_header
+#include "fuzz/picture_header_fuzz.cpp"
