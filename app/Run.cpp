@@ -137,7 +137,8 @@ void runRealTime(GameApp& app) {
         Wakeup& w = wakeup();
         std::unique_lock<std::mutex> lock(w.mutex);
         if (step.quiet) {
-            w.posted.wait_for(lock, std::chrono::duration<double>(std::min(step.sleep, 0.25)), [&] { return w.pending; });
+            w.posted.wait_for(lock, std::chrono::duration<double>(std::min(step.sleep, 0.25)),
+                              [&] { return w.pending; });
         } else {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(step.sleep, 0.25)));

@@ -119,15 +119,14 @@ struct Board {
         piece("game_grid.png", 15, 373.7f);
         // Four aeroplanes of each colour: in the hangars, on the route, three of them turned.
         static const float kPlanes[16][3] = {
-            {41.6f, 475.9f, 0},  {110.7f, 475.9f, 0},  {121.5f, 851.7f, 0},  {160, 376, 45},
-            {110.7f, 948.9f, 0}, {41.6f, 1013.7f, 0},  {110.7f, 1013.7f, 0}, {18, 898, 45},
+            {41.6f, 475.9f, 0},   {110.7f, 475.9f, 0}, {121.5f, 851.7f, 0},  {160, 376, 45},
+            {110.7f, 948.9f, 0},  {41.6f, 1013.7f, 0}, {110.7f, 1013.7f, 0}, {18, 898, 45},
             {580.8f, 1013.7f, 0}, {650, 1013.7f, 0},   {493, 884.1f, 0},     {532, 1037, 45},
-            {650, 411.1f, 0},    {580.8f, 475.9f, 0},  {650, 475.9f, 0},     {493, 391.6f, 0},
+            {650, 411.1f, 0},     {580.8f, 475.9f, 0}, {650, 475.9f, 0},     {493, 391.6f, 0},
         };
         for (int i = 0; i < 16; ++i) {
             const float step = i == 10 ? static_cast<float>(frame % 50) * 2 : 0;  // one of them flying
-            piece("game_plane_" + std::to_string(i / 4) + "_0.png", kPlanes[i][0] + step, kPlanes[i][1],
-                  kPlanes[i][2]);
+            piece("game_plane_" + std::to_string(i / 4) + "_0.png", kPlanes[i][0] + step, kPlanes[i][1], kPlanes[i][2]);
         }
         piece("str_current_en.png", 36.6f, 272.7f);
         piece("game_plane_0_0.png", 190.6f, 275.7f);
@@ -139,7 +138,8 @@ struct Board {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: raw_board RESOURCE_ROOT [--window WxH] [--frames N] [--idle S] [--server-pid P]\n");
+        std::fprintf(stderr,
+                     "usage: raw_board RESOURCE_ROOT [--window WxH] [--frames N] [--idle S] [--server-pid P]\n");
         return 2;
     }
     const std::string root = argv[1];
@@ -188,8 +188,7 @@ int main(int argc, char** argv) {
         const double cpu0 = cpuSeconds(), server0 = processCpuSeconds(serverPid);
         for (int f = 1; f <= frames; ++f) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-            }
+            while (SDL_PollEvent(&e)) {}
             board.draw(f);
             SDL_RenderPresent(board.renderer);
         }
