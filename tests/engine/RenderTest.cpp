@@ -635,7 +635,8 @@ TEST(RenderShortcutsTest, DrawTheSamePixelsAsThePlainWay) {
             target->render(*root, kSquare);
             target->render(*root, kSquare);  // the second frame draws from what the first kept
             const SDL_Surface* s = target->surface();
-            pixels[shortcuts].assign(static_cast<const char*>(s->pixels), static_cast<std::size_t>(s->pitch * s->h));
+            pixels[shortcuts].assign(static_cast<const char*>(s->pixels),
+                                     static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h));
             if (shortcuts) {
                 EXPECT_EQ(target->context().lastFrameStats().clears, c.clears);
                 EXPECT_EQ(target->context().lastFrameStats().stretchedCopies, c.stretchedCopies);
@@ -674,7 +675,8 @@ TEST(RenderShortcutsTest, APulsingRegionLooksTheSameInEveryFrame) {
             pieces[i]->setScale(2.0f + 0.37f * frame);
             targets[i]->render(*roots[i], kSquare);
             const SDL_Surface* s = targets[i]->surface();
-            pixels[i].assign(static_cast<const char*>(s->pixels), static_cast<std::size_t>(s->pitch * s->h));
+            pixels[i].assign(static_cast<const char*>(s->pixels),
+                             static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h));
         }
         EXPECT_TRUE(pixels[0] == pixels[1]);
         stretched += targets[1]->context().lastFrameStats().stretchedCopies;

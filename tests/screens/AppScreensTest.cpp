@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -598,7 +599,7 @@ TEST_F(AppScreensTest, AFrameThatDrawsNothingWouldHaveDrawnTheSamePicture) {
         if (pixels(*shown) != pixels(*fresh) && stale++ == 0) firstStale = where;
     };
     auto run = [&](float seconds, const char* where) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) frame(where);
+        for (long i = 0; i < std::lround(seconds / 0.02f); ++i) frame(where);
     };
     auto tap = [&](const engine::Node* node, const char* where) {
         ASSERT_NE(node, nullptr) << where;
