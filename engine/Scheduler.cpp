@@ -42,6 +42,15 @@ std::size_t Scheduler::find(const std::string& key, Ref* target) const {
 
 template <class Pred>
 void Scheduler::removeIf(Pred pred) {
+    // Nothing to drop (the usual case when a key is scheduled anew): no list is rebuilt.
+    bool any = false;
+    for (const auto& e : entries_) {
+        if (pred(*e)) {
+            any = true;
+            break;
+        }
+    }
+    if (!any) return;
     // Callables are destroyed only after the list is consistent again: a callable may hold the
     // last reference to a node whose destructor unschedules its own entries.
     std::vector<std::shared_ptr<Entry>> kept, dropped;
