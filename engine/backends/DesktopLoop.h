@@ -81,6 +81,9 @@ public:
     bool pumpEvents();
     // Handles one SDL event; false when it asks the program to end.
     bool handleEvent(const SDL_Event& event);
+    // Presents the picture when the Director drew one since the last present (for a loop that
+    // runs the Director's frame step itself, as the browser's does).
+    void presentIfDrawn();
     // Runs one Director frame of `dt` seconds and presents what was drawn since the last present
     // (nothing while in the background; nothing to present when the picture did not change).
     void runFrame(float dt);
@@ -107,8 +110,6 @@ private:
     DesktopLoop() = default;
     // Seconds on the performance counter.
     double now() const;
-    // Presents the picture when the Director drew one since the last present.
-    void presentIfDrawn();
     // The window's close button or a quit request: the lifecycle hears it once, then the loop ends.
     void close();
     // The engine touch id of a touch screen finger going down: its id if it is down already,

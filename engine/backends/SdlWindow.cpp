@@ -46,6 +46,7 @@ bool mesaForcedToSoftware() {
 // True when the window is on an X display that offers no direct rendering (neither DRI3 nor
 // DRI2): OpenGL there can only be drawn on the CPU. The X library is the one SDL loaded.
 bool xDisplayWithoutDirectRendering(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
@@ -61,6 +62,10 @@ bool xDisplayWithoutDirectRendering(SDL_Window* window) {
     }
     dlclose(x11);
     return without;
+#else
+    (void)window;  // an SDL without X11: no X display to ask
+    return false;
+#endif
 }
 
 // OpenGL's GL_RENDERER text for the renderer's current context; empty when there is none.
