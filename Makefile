@@ -6,6 +6,8 @@
 # `make test-web` runs its wasm unit tests under node and drives it in headless Chromium.
 # `make soak` plays SOAK_GAMES simulated games under the sanitizer build with the rules checked
 # after every move and the memory watched; `make bench` prints the table of docs/performance.md.
+# `make install PREFIX=DIR` installs the game under DIR (default /usr/local); `make package`
+# builds the .deb with CPack.
 
 SHELL := /bin/bash
 
@@ -25,6 +27,7 @@ FUZZ_MAX_LEN ?= 16384
 FUZZ_TMP     ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
 SOAK_BUILD   ?= build-soak
 SOAK_GAMES   ?= 10000
+PREFIX       ?= /usr/local
 WEB_JOBS     ?= 6
 WEB_HOST     ?= 127.0.0.1
 WEB_PORT     ?= 8080
@@ -32,7 +35,7 @@ WEB_PORT     ?= 8080
 # the frame loop drew only what changed (built once in build-before/).
 BENCH_BEFORE ?= 85918fd
 
-.PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz web serve-web test-web clean
+.PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz install package web serve-web test-web clean
 
 # cmake --build runs make below this one; without this every step would say which folder it is in.
 BUILD_TOOL_FLAGS = -- --no-print-directory
@@ -57,6 +60,15 @@ run: configure
 
 test: build
 	@cd $(BUILD) && set -o pipefail && ctest --output-on-failure -j $(JOBS) $(CTEST_QUIET)
+
+# The game, its resources and the desktop files under PREFIX (bin/, share/).
+install: configure
+	@cmake --build $(BUILD) --target tarrow resources -j $(JOBS) $(BUILD_TOOL_FLAGS)
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The .deb of the game (CPack), left in $(BUILD)/.
+package: build
+	@cmake --build $(BUILD) --target package $(BUILD_TOOL_FLAGS)
 
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=ON -DTARROW_BUILD_BENCH=OFF \

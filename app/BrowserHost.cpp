@@ -1,6 +1,5 @@
 #include "app/BrowserHost.h"
 
-#include <SDL.h>
 #include <emscripten/emscripten.h>
 
 #include <memory>
@@ -43,7 +42,8 @@ std::function<void(BrowserHost::ShareOutcome)>& pendingShare() {
 
 // clang-format off
 // Shares through navigator.share where there is one, else copies through navigator.clipboard;
-// reports 1 (shared), 2 (copied) or 0 (neither) to tarrow_share_finished.
+// reports 1 (shared), 2 (copied), 3 (the person closed the sheet) or 0 (neither) to
+// tarrow_share_finished.
 EM_JS(void, tarrow_js_share_or_copy, (const char* textPtr), {
     const text = UTF8ToString(textPtr);
     const finished = function(outcome) { Module._tarrow_share_finished(outcome); };
@@ -57,7 +57,7 @@ EM_JS(void, tarrow_js_share_or_copy, (const char* textPtr), {
     if (navigator.share) {
         navigator.share({ text: text }).then(function() { finished(1); }, function(e) {
             // The person closed the sheet: no share, and no copy behind their back.
-            if (e && e.name === "AbortError") finished(0); else copy();
+            if (e && e.name === "AbortError") finished(3); else copy();
         });
     } else {
         copy();
@@ -78,6 +78,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarrow_share_finished(int outcome) {
     pendingShare() = nullptr;
     const auto result = outcome == 1   ? BrowserHost::ShareOutcome::Shared
                         : outcome == 2 ? BrowserHost::ShareOutcome::Copied
+                        : outcome == 3 ? BrowserHost::ShareOutcome::Cancelled
                                        : BrowserHost::ShareOutcome::Failed;
     if (done) done(result);
 }
@@ -85,21 +86,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarrow_share_finished(int outcome) {
 BrowserHost::BrowserHost(Settings settings, Hooks hooks) : DesktopHost(std::move(settings), std::move(hooks)) {}
 
 BrowserHost::Hooks BrowserHost::browserHooks() {
-    Hooks hooks;
-    // The address is the last argument of the desktop's browser command ({"xdg-open", url}).
-    hooks.launch = [](const std::vector<std::string>& argv) {
-        if (argv.empty()) return false;
-        if (SDL_OpenURL(argv.back().c_str()) != 0) {
-            engine::logf("browser host: the page refused to open a tab (%s)", SDL_GetError());
-            return false;
-        }
-        return true;
-    };
+    // Addresses open in a new tab through SDL_OpenURL, as on the desktop; the entry points are
+    // the desktop's. The clipboard is the page's.
+    Hooks hooks = DesktopHost::defaultHooks();
     hooks.copyToClipboard = [](const std::string& text) { return tarrow_js_copy(text.c_str()) != 0; };
-    hooks.reportComment = [] { Java_com_quillbird_playbridge_QBPlatformHandler_commentHandle(nullptr, nullptr); };
-    hooks.reportShare = [](const std::string& text) {
-        Java_com_quillbird_playbridge_QBPlatformHandler_shareGameHandle(nullptr, nullptr, text.c_str());
-    };
     return hooks;
 }
 
@@ -114,7 +104,8 @@ void BrowserHost::shareOrCopy(const std::string& text, std::function<void(ShareO
 }
 
 void BrowserHost::showShareDialog(const std::string& info, const std::string& url) {
-    engine::logLine("browser host: share dialog \"" + printableForLog(info) + "\" \"" + printableForLog(url) + "\"");
+    engine::logLine("browser host: share dialog \"" + engine::escapeForLog(info) + "\" \"" + engine::escapeForLog(url) +
+                    "\"");
     const Words& w = words();
     const std::string text = shareText(info, url);
     HostDialogSpec request;
@@ -125,6 +116,7 @@ void BrowserHost::showShareDialog(const std::string& info, const std::string& ur
         {w.share, true, true,
          [this, text] {
              shareOrCopy(text, [this, text](ShareOutcome outcome) {
+                 if (outcome == ShareOutcome::Cancelled) return;
                  if (outcome == ShareOutcome::Failed) {
                      showToast(words().notShared);
                      return;
@@ -140,7 +132,7 @@ void BrowserHost::showShareDialog(const std::string& info, const std::string& ur
 }
 
 void BrowserHost::simpleShareGame(const std::string& text) {
-    engine::logLine("browser host: share \"" + printableForLog(text) + "\"");
+    engine::logLine("browser host: share \"" + engine::escapeForLog(text) + "\"");
     shareOrCopy(text, [this](ShareOutcome outcome) {
         if (outcome == ShareOutcome::Copied) showToast(words().copied);
         if (outcome == ShareOutcome::Failed) showToast(words().notShared);

@@ -20,8 +20,8 @@
 
 class BrowserHost : public DesktopHost {
 public:
-    // How a share ended.
-    enum class ShareOutcome { Failed, Shared, Copied };
+    // How a share ended: Cancelled when the person closed the share sheet (nothing is said then).
+    enum class ShareOutcome { Failed, Shared, Copied, Cancelled };
 
     BrowserHost(Settings settings, Hooks hooks);
 
@@ -29,7 +29,7 @@ public:
     void simpleShareGame(const std::string& text) override;
     void showExitView() override;
 
-    // The browser's hooks: SDL_OpenURL for the browser, the page's clipboard, the game's entry points.
+    // The desktop's hooks (SDL_OpenURL opens a new tab here) with the page's clipboard.
     static Hooks browserHooks();
     // Starts sharing `text` (share sheet, else clipboard); `done` runs when that ended.
     static void shareOrCopy(const std::string& text, std::function<void(ShareOutcome)> done);

@@ -98,10 +98,8 @@ bool HostDialog::initWithSpec(const HostDialogSpec& request, const std::string& 
     // The dim layer takes every touch the buttons leave, so nothing beneath hears it.
     RefPtr<LayerColor> dim = LayerColor::create(hostcolors::kDim, design.width, design.height);
     if (!dim) return false;
-    auto swallow = EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim.get());
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        EventListenerTouchOneByOne::createShield(), dim.get());
     addChild(dim);
 
     if (!request.title.empty()) {

@@ -14,23 +14,32 @@
 
 #include <SDL.h>
 
+#include "BuildConfig.h"
 #include "app/CommandLine.h"
 #include "app/LoggingAudioEngine.h"
 #include "app/QuitSignals.h"
 #include "app/Script.h"
+#include "app/ScriptDevices.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/HostMethods.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Paths.h"
+#include "engine/SettingsStore.h"
 #include "engine/backends/DesktopLoop.h"
 #include "engine/backends/FrameLoop.h"
 #include "engine/backends/MixerAudioEngine.h"
 #include "engine/backends/OffscreenRenderer.h"
+#include "engine/backends/SdlInput.h"
 #include "engine/backends/SdlWindow.h"
 #include "screens/GameApp.h"
 
 namespace {
+
+// The window's icon in the resource root, and the stored setting that remembers fullscreen.
+constexpr const char* kWindowIcon = "res/app_icon.png";
+constexpr const char* kFullscreenKey = "desktop_fullscreen";
 
 // Size of the pictures `shot` writes in a headless run without --window: half the design size.
 constexpr int kDefaultShotWidth = 375;
@@ -177,6 +186,8 @@ int runGame(const Options& options) {
         return 1;
     }
 
+    const engine::ResourceRootChoice resources = engine::getResourceRootChoice();
+    engine::logf("resources %s (%s)", resources.root.c_str(), resources.source.c_str());
     // With a window, SDL turns SIGINT and SIGTERM into its quit request; without one they are
     // watched here (installed first, so SDL leaves them alone).
     if (options.headless) watchQuitSignals();
@@ -187,10 +198,15 @@ int runGame(const Options& options) {
     auto audio = std::make_shared<LoggingAudioEngine>(std::make_shared<engine::RecordingAudioEngine>());
     engine::AudioEngine::setInstance(audio);
 
+    // A scripted run drives the game controller while its window may have no keyboard focus.
+    if (scripted) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+
     // The window is the application's view: GameApp asks for it at start (window runs only).
+    // On the desktop the design screen keeps its shape in any window.
     std::unique_ptr<engine::DesktopLoop> desktop;
     GameApp::Config config;
     config.seed = options.seed;
+    config.resolutionPolicy = engine::ResolutionPolicy::SHOW_ALL;
     if (!options.headless) {
         config.makeView = [&](const std::string& title, const GameApp::ViewAttributes&) {
             engine::DesktopLoop::Config loop;
@@ -198,12 +214,24 @@ int runGame(const Options& options) {
             loop.window.width = options.windowWidth;
             loop.window.height = options.windowHeight;
             loop.window.renderer = options.renderer;
+            loop.window.appId = TARROW_APP_ID;
+            loop.window.iconFile = kWindowIcon;
+            loop.window.fullscreen = engine::SettingsStore::getInstance().getIntegerForKey(kFullscreenKey, 0) != 0;
+            loop.fullscreenChanged = [](bool fullscreen) {
+                engine::logf("window fullscreen %s", fullscreen ? "on" : "off");
+                engine::SettingsStore& store = engine::SettingsStore::getInstance();
+                store.setIntegerForKey(kFullscreenKey, fullscreen ? 1 : 0);
+                store.flush();
+            };
             loop.openAudio = false;  // the logged audio above is already installed
             desktop = engine::DesktopLoop::open(loop, &windowError);
             if (desktop) {
                 desktop->setFirstFrameCallback([audio] {
                     if (auto device = engine::MixerAudioEngine::open()) audio->replaceInner(device);
                 });
+                const engine::Size size = desktop->window().windowSize();
+                engine::logf("window %dx%d%s", static_cast<int>(size.width), static_cast<int>(size.height),
+                             desktop->window().isFullscreen() ? " fullscreen" : "");
             }
             return desktop != nullptr;
         };
@@ -236,6 +264,8 @@ int runGame(const Options& options) {
                          options.windowHeight > 0 ? options.windowHeight : kDefaultShotHeight);
         ScriptBackend backend;
         backend.frameInterval = director->getAnimationInterval();
+        // Without a window, the keys and controllers still come through SDL's queue.
+        std::unique_ptr<engine::SdlInput> keys;
         if (desktop) {
             desktop->setLifecycle(&app);
             backend.frame = [&](float dt) {
@@ -251,8 +281,11 @@ int runGame(const Options& options) {
                 SDL_PushEvent(&event);
             };
         } else {
-            backend.frame = [&app, director](float dt) {
+            keys = std::make_unique<engine::SdlInput>(*director->getEventDispatcher());
+            backend.frame = [&keys, &app, director](float dt) {
                 if (closeOnQuitSignal(app)) return;
+                SDL_Event event;
+                while (SDL_PollEvent(&event)) keys->handleEvent(event);
                 director->mainLoop(dt);
             };
             backend.close = [&app, director] {
@@ -260,6 +293,11 @@ int runGame(const Options& options) {
                 director->end();
             };
         }
+        ScriptDevices devices;
+        backend.key = [&devices](const std::string& name, bool down) { return devices.key(name, down); };
+        backend.padPlug = [&devices](bool plugged) { return devices.plug(plugged); };
+        backend.padButton = [&devices](const std::string& name, bool down) { return devices.button(name, down); };
+        backend.padStick = [&devices](float x, float y) { return devices.stick(x, y); };
         backend.shot = [&shots](const std::string& path) { return shots.write(path); };
         status = runScript(script.commands, backend);
     }

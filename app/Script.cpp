@@ -39,6 +39,19 @@ std::optional<double> number(const std::string& word) {
     }
 }
 
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names) {
+        if (n == name) return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -81,8 +94,38 @@ std::string parseLine(const std::vector<std::string>& w, ScriptCommand& out) {
         return {};
     }
     if (verb == "key") {
-        if (w.size() != 2 || w[1] != "back") return "expected: key back";
-        out.kind = ScriptCommand::Kind::KeyBack;
+        if (w.size() != 2) return "expected: key NAME";
+        if (w[1] == "back") {
+            out.kind = ScriptCommand::Kind::KeyBack;
+            return {};
+        }
+        if (!contains(scriptKeyNames(), w[1])) return "unknown key '" + w[1] + "' (" + joined(scriptKeyNames()) + ")";
+        out.kind = ScriptCommand::Kind::Key;
+        out.name = w[1];
+        return {};
+    }
+    if (verb == "pad") {
+        if (w.size() == 4 && w[1] == "stick") {
+            auto x = number(w[2]);
+            auto y = number(w[3]);
+            if (!x || !y || *x < -1 || *x > 1 || *y < -1 || *y > 1) {
+                return "a stick position from -1 to 1 is needed, not '" + w[2] + " " + w[3] + "'";
+            }
+            out.kind = ScriptCommand::Kind::PadStick;
+            out.x = static_cast<float>(*x);
+            out.y = static_cast<float>(*y);
+            return {};
+        }
+        if (w.size() != 2) return "expected: pad plug, pad unplug, pad BUTTON or pad stick X Y";
+        if (w[1] == "plug" || w[1] == "unplug") {
+            out.kind = w[1] == "plug" ? ScriptCommand::Kind::PadPlug : ScriptCommand::Kind::PadUnplug;
+            return {};
+        }
+        if (!contains(scriptPadButtonNames(), w[1])) {
+            return "unknown button '" + w[1] + "' (" + joined(scriptPadButtonNames()) + ")";
+        }
+        out.kind = ScriptCommand::Kind::PadButton;
+        out.name = w[1];
         return {};
     }
     if (verb == "shot") {
@@ -106,7 +149,46 @@ void post(engine::TouchPhase phase, const ScriptCommand& c) {
     engine::Director::getInstance()->getEventDispatcher()->postTouch(phase, c.finger, engine::Vec2(c.x, c.y));
 }
 
+// A key or game controller command: the device's change, then its frames.
+bool runDeviceCommand(const ScriptCommand& c, const ScriptBackend& backend) {
+    const float dt = backend.frameInterval;
+    switch (c.kind) {
+        case ScriptCommand::Kind::Key:
+            if (!backend.key || !backend.key(c.name, true) || !backend.key(c.name, false)) return false;
+            backend.frame(dt);
+            return true;
+        case ScriptCommand::Kind::PadPlug:
+        case ScriptCommand::Kind::PadUnplug:
+            if (!backend.padPlug || !backend.padPlug(c.kind == ScriptCommand::Kind::PadPlug)) return false;
+            backend.frame(dt);
+            return true;
+        case ScriptCommand::Kind::PadButton:
+            if (!backend.padButton || !backend.padButton(c.name, true)) return false;
+            backend.frame(dt);
+            if (!backend.padButton(c.name, false)) return false;
+            backend.frame(dt);
+            return true;
+        case ScriptCommand::Kind::PadStick:
+            if (!backend.padStick || !backend.padStick(c.x, c.y)) return false;
+            backend.frame(dt);
+            return true;
+        default: return false;
+    }
+}
+
 }  // namespace
+
+const std::vector<std::string>& scriptKeyNames() {
+    static const std::vector<std::string> names = {"escape", "backspace", "tab",      "shift+tab", "up",
+                                                   "down",   "left",      "right",    "enter",     "space",
+                                                   "pause",  "f11",       "alt+enter"};
+    return names;
+}
+
+const std::vector<std::string>& scriptPadButtonNames() {
+    static const std::vector<std::string> names = {"a", "b", "x", "y", "start", "back", "up", "down", "left", "right"};
+    return names;
+}
 
 ScriptParseResult parseScript(const std::string& text) {
     ScriptParseResult result;
@@ -165,6 +247,17 @@ int runScript(const std::vector<ScriptCommand>& commands, const ScriptBackend& b
                 input->postKey(engine::KeyCode::KEY_BACK, true);
                 input->postKey(engine::KeyCode::KEY_BACK, false);
                 backend.frame(dt);
+                break;
+            case ScriptCommand::Kind::Key:
+            case ScriptCommand::Kind::PadPlug:
+            case ScriptCommand::Kind::PadUnplug:
+            case ScriptCommand::Kind::PadButton:
+            case ScriptCommand::Kind::PadStick:
+                if (!runDeviceCommand(c, backend)) {
+                    engine::logf("script line %d: the %s could not be done here", c.line,
+                                 c.kind == ScriptCommand::Kind::Key ? "key" : "game controller command");
+                    return 1;
+                }
                 break;
             case ScriptCommand::Kind::Shot:
                 if (!backend.shot || !backend.shot(c.path)) {

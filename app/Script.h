@@ -10,6 +10,13 @@
 //                              FINGER (0 to 9, 0 when left out) numbers the finger, so that two
 //                              fingers can be down at once: press 100 200 0, press 300 200 1, ...
 //   key back                   the back key pressed and released, one frame
+//   key NAME                   a keyboard key pressed and released as the keyboard sends it, one
+//                              frame: escape, backspace, tab, shift+tab, up, down, left, right,
+//                              enter, space, pause, f11, alt+enter
+//   pad plug / pad unplug      plug the script's game controller in or pull it out, one frame
+//   pad BUTTON                 press and release a button of it, two frames: a, b, x, y, start,
+//                              back, up, down, left, right (the d-pad)
+//   pad stick X Y              move its left stick to X, Y (each from -1 to 1, y up), one frame
 //   close                      close the program as the window's close button does (a game in
 //                              progress is saved); the run ends
 //   shot FILE.png              write the current picture to a PNG file (relative to the working
@@ -28,14 +35,35 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Move, Release, KeyBack, Shot, Sync, Close, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        Press,
+        Move,
+        Release,
+        KeyBack,
+        Key,
+        PadPlug,
+        PadUnplug,
+        PadButton,
+        PadStick,
+        Shot,
+        Sync,
+        Close,
+        Quit
+    };
     Kind kind = Kind::Wait;
     int line = 0;        // line number in the file, from 1
     double seconds = 0;  // Wait
-    float x = 0, y = 0;  // Tap, Press, Move, Release
+    float x = 0, y = 0;  // Tap, Press, Move, Release; PadStick (-1 to 1)
     int finger = 0;      // Tap, Press, Move, Release: the touch id
     std::string path;    // Shot
+    std::string name;    // Key, PadButton
 };
+
+// The key names of `key NAME` and the button names of `pad BUTTON`.
+const std::vector<std::string>& scriptKeyNames();
+const std::vector<std::string>& scriptPadButtonNames();
 
 struct ScriptParseResult {
     std::vector<ScriptCommand> commands;
@@ -52,6 +80,14 @@ struct ScriptBackend {
     std::function<void(float dt)> frame;
     // Writes the current picture to `path`; false when that failed.
     std::function<bool(const std::string& path)> shot;
+    // The input devices the key and pad commands drive; each gives false when it cannot do it
+    // (the command then fails). A key or button by its script name, pressed or released:
+    std::function<bool(const std::string& name, bool down)> key;
+    std::function<bool(const std::string& name, bool down)> padButton;
+    // Plugs the game controller in (true) or pulls it out (false).
+    std::function<bool(bool plugged)> padPlug;
+    // The left stick at x, y (-1 to 1, y up).
+    std::function<bool(float x, float y)> padStick;
     // Asks the program to close as the window's close button does (one frame follows).
     std::function<void()> close;
     // Seconds per frame.
@@ -61,5 +97,6 @@ struct ScriptBackend {
 };
 
 // Runs the commands; returns the process exit status: 0 when the script ran to its end or to
-// `quit`, 1 when a command failed (a shot that could not be written; logged with the line number).
+// `quit`, 1 when a command failed (a shot that could not be written, a device command the backend
+// could not do; logged with the line number).
 int runScript(const std::vector<ScriptCommand>& commands, const ScriptBackend& backend);

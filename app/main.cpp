@@ -8,6 +8,7 @@
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/DesktopHost.h"
+#include "app/ResourceCheck.h"
 #include "app/Run.h"
 #include "app/Simulate.h"
 #include "engine/Language.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) engine::setDataDirOverride(options.dataDir);
     if (!options.resDir.empty()) engine::setResourceRootOverride(options.resDir);
     if (!options.configUrl.empty()) QBConfigManager::setConfigUrlOverride(options.configUrl);
+    if (const std::string problem = checkResourceRoot(); !problem.empty()) {
+        std::fprintf(stderr, "tarrow: %s\n", problem.c_str());
+        return 2;
+    }
     if (options.simulateGames > 0) {
         return runSimulation(options.simulateGames, options.seed.value_or(static_cast<uint32_t>(std::time(nullptr))),
                              stdout);

@@ -24,7 +24,7 @@ minimal=$build/bench/minimal_window
 raw=$build/bench/raw_board
 frames_now=$build/bench/game_frames
 resgen=$build/tools/resgen/resgen
-res=$build/resources
+res=$build/share/tarrow
 ad_server=$build/bench/ad_picture_server
 for f in "$tarrow" "$minimal" "$raw" "$frames_now" "$resgen" "$ad_server"; do
   [ -x "$f" ] || { echo "run_bench: $f is missing; build $build with the benchmarks first" >&2; exit 1; }
@@ -281,7 +281,7 @@ game_time=$(sed -n 's/^game time: \([0-9.]*\) s of play in .*/\1/p' "$work/sim.l
 
 # ---- the resource generator -----------------------------------------------------------------
 s=$(now_ms)
-"$resgen" --out "$work/res" --font "$res/fonts/Redocn.ttf" \
+"$resgen" --out "$work/res" --font "$build/share/tarrow/fonts/Redocn.ttf" \
   --latin-font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf > "$work/resgen.log" 2>&1
 resgen_ms=$(( $(now_ms) - s ))
 resgen_bytes=$(du -sb "$work/res" | cut -f1)

@@ -30,7 +30,9 @@ set(RAPIDJSON_INCLUDE_DIRS "${TARROW_WEB_PREFIX}/include")
 # No threads and no libcurl: HTTP goes through the browser (engine/backends/FetchHttpClient.cpp).
 set(TARROW_PLATFORM_LIBS "")
 # Sources of the desktop build only: the libcurl client; the browser's main is the program's own.
-set(TARROW_OTHER_PLATFORM_SOURCES "/engine/HttpClient\\.cpp$|/app/BrowserMain\\.cpp$")
+# The desktop's start-up check of its resource folder is left out too: the page preloads the
+# resources it is given.
+set(TARROW_OTHER_PLATFORM_SOURCES "/engine/HttpClient\\.cpp$|/app/BrowserMain\\.cpp$|/app/ResourceCheck\\.cpp$")
 
 add_link_options(-sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
 

@@ -20,7 +20,9 @@ Director* Director::getInstance() {
     return instance;
 }
 
-Director::Director() : mainThreadQueue_(&MainThreadQueue::getInstance()) {}
+Director::Director() : mainThreadQueue_(&MainThreadQueue::getInstance()) {
+    eventDispatcher_.setFocusNavigator(&focus_);
+}
 
 void Director::runWithScene(const RefPtr<Scene>& scene) {
     if (!scene) {
@@ -136,6 +138,7 @@ void Director::runFrame(double dt) {
     mainThreadQueue_->drain();       // 4
     releaseDeferred();               // 5
     if (next_) switchToNextScene();  // 6
+    focus_.update();                 // 7
     // 7: draw. Without a renderer (headless runs, simulations) nothing would be drawn, so the
     // tree is not walked at all; offscreen shots install a renderer for their frame. A picture
     // that did not change since the last frame drawn is not drawn again.
@@ -143,10 +146,12 @@ void Director::runFrame(double dt) {
     if (needsDraw()) {
         const uint64_t version = PictureVersion::current();
         DrawState root;
+        renderer_->setResolutionPolicy(policy_);
         renderer_->beginFrame(designSize_);
         lastVisitCount_ = 0;
         if (running_) lastVisitCount_ = running_->visit(renderer_, root);
         if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);
+        focus_.draw(*renderer_);
         renderer_->endFrame();
         drawnVersion_ = version;
         redrawRequested_ = false;
@@ -197,6 +202,7 @@ void Director::reset() {
     releaseDeferred();
     eventDispatcher_.removeAllEventListeners();
     eventDispatcher_.clearInput();
+    focus_.reset();
     scheduler_.unscheduleAll();
     actionManager_.removeAllActions();
     mainThreadQueue_->clear();

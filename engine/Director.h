@@ -8,10 +8,12 @@
 //   4. callbacks queued for the main thread (MainThreadQueue: HTTP completions and the like)
 //   5. release of nodes removed during the frame
 //   6. the pending scene change
-//   7. drawing through the installed RenderContext (without one the tree is not walked), only
-//      when the picture changed since the last frame drawn (PictureVersion) or a redraw was
-//      asked for (a new render context, the window exposed); drewLastFrame() tells whether it
-//      drew, and a window presents only the frames that were drawn
+//   7. the check of the keyboard focus (FocusNavigator::update), then drawing through the
+//      installed RenderContext: the running scene, the notification node, the focus ring
+//      (without a renderer the tree is not walked), only when the picture changed since the
+//      last frame drawn (PictureVersion) or a redraw was asked for (a new render context, the
+//      window exposed); drewLastFrame() tells whether it drew, and a window presents only the
+//      frames that were drawn
 // Nodes removed during a frame are kept alive until step 5, so a callback may remove its own
 // node. While the Director is paused (the app in the background) steps 2 and 3 are skipped;
 // while the animation is stopped, or after end(), mainLoop does nothing.
@@ -46,8 +48,10 @@
 
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FocusNavigator.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
+#include "engine/ResolutionPolicy.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -56,10 +60,6 @@ class MainThreadQueue;
 class Node;
 class RenderContext;
 class Scene;
-
-// How the design area is mapped onto the window. The game uses exact fit (stretched to the
-// whole window in both directions, aspect ratio not kept).
-enum class ResolutionPolicy { EXACT_FIT };
 
 class Director {
 public:
@@ -88,7 +88,7 @@ public:
     Size getWinSize() const { return designSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::EXACT_FIT);
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
-    // With exact fit the whole design area is visible.
+    // With either policy the whole design area is visible.
     Size getVisibleSize() const { return designSize_; }
     Vec2 getVisibleOrigin() const { return Vec2(0, 0); }
     // Seconds per frame the desktop loop aims for (0.02 unless changed).
@@ -99,6 +99,8 @@ public:
     Scheduler* getScheduler() { return &scheduler_; }
     ActionManager* getActionManager() { return &actionManager_; }
     EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+    // The keyboard focus (checked before drawing, its ring drawn above everything).
+    FocusNavigator* getFocusNavigator() { return &focus_; }
     // Installs the renderer used by step 7 (not owned; null for none); the next frame draws.
     void setRenderContext(RenderContext* renderer) {
         renderer_ = renderer;
@@ -180,6 +182,7 @@ private:
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;
+    FocusNavigator focus_{eventDispatcher_};
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     RefPtr<Node> notification_;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/FocusNavigator.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -11,6 +12,14 @@ namespace engine {
 
 RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
     return makeRef<EventListenerTouchOneByOne>();
+}
+
+RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::createShield() {
+    auto shield = create();
+    shield->setSwallowTouches(true);
+    shield->setModal(true);
+    shield->onTouchBegan = [](Touch*, Event*) { return true; };
+    return shield;
 }
 
 RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() { return makeRef<EventListenerKeyboard>(); }
@@ -123,7 +132,19 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& locati
     }
 }
 
+std::vector<Node*> EventDispatcher::reachableTouchNodes() const {
+    std::vector<Node*> nodes;
+    for (const auto& l : orderedListeners(EventListener::Type::TouchOneByOne, true)) {
+        auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
+        if (!tl->registered_ || !tl->enabled_ || !reachable(tl->node_, true)) continue;
+        if (tl->isModal()) break;
+        if (std::find(nodes.begin(), nodes.end(), tl->node_) == nodes.end()) nodes.push_back(tl->node_);
+    }
+    return nodes;
+}
+
 void EventDispatcher::beginTouch(int id, const Vec2& location) {
+    if (focus_) focus_->touchBegan();
     auto touch = makeRef<Touch>(id, location);
     ActiveTouch active{touch, {}};
     Event event(Event::Type::Touch);
@@ -167,6 +188,7 @@ void EventDispatcher::continueTouch(TouchPhase phase, int id, const Vec2& locati
 // ---- Keys -----------------------------------------------------------------------------------
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (focus_ && focus_->handleKey(key, pressed)) return;
     Event event(Event::Type::Keyboard);
     for (const auto& l : orderedListeners(EventListener::Type::Keyboard, false)) {
         auto* kl = static_cast<EventListenerKeyboard*>(l.get());

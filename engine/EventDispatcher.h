@@ -13,8 +13,10 @@
 // whose onTouchBegan returns true (the claimant); a swallowing claimant ends the search, a
 // non-swallowing one lets the listeners below claim it too. Moves, the end and a cancellation go
 // to the claimants that are still registered, enabled, running and not paused.
-// Keys go to every enabled keyboard listener whose node is in the running scene, running and not
-// paused (hidden nodes included), top first, until one stops the event.
+// Keys go first to the focus navigator (when one is set), which takes the navigation keys (Tab,
+// arrows, Enter, Space); every other key goes to every enabled keyboard listener whose node is in
+// the running scene, running and not paused (hidden nodes included), top first, until one stops
+// the event. A touch beginning tells the navigator too (its ring hides).
 //
 // Safety: each dispatch walks a snapshot. A listener added during a dispatch first hears the next
 // event; one removed during it is not called any more. A listener's node is kept alive while its
@@ -35,6 +37,7 @@
 
 namespace engine {
 
+class FocusNavigator;
 class Node;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -77,6 +80,12 @@ public:
     // Touches down that some listener claimed.
     std::size_t getClaimedTouchCount() const { return touches_.size(); }
 
+    // The nodes whose touch listeners a touch could reach now, in the order a touch asks them
+    // (top first), down to the first modal listener (its node and everything below left out).
+    std::vector<Node*> reachableTouchNodes() const;
+    // The keyboard focus that takes the navigation keys (not owned; null for none).
+    void setFocusNavigator(FocusNavigator* focus) { focus_ = focus; }
+
 private:
     struct Posted {
         bool isKey;
@@ -105,6 +114,7 @@ private:
     std::vector<Posted> posted_;
     Node* root_ = nullptr;
     Node* overlay_ = nullptr;
+    FocusNavigator* focus_ = nullptr;
 };
 
 }  // namespace engine

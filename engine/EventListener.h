@@ -20,7 +20,16 @@ class Touch;
 // numbers through the same type.
 enum class KeyCode : int {
     KEY_NONE = 0,
-    KEY_BACK = 6,  // the hardware back key (Escape on a desktop)
+    KEY_BACK = 6,         // the hardware back key (Escape on a desktop, B on a game controller)
+    KEY_PAUSE = 7,        // pause a game (the Pause key, Start on a game controller)
+    KEY_TAB = 10,         // the focus to the next thing (Tab)
+    KEY_BACKTAB = 11,     // the focus to the previous thing (Shift+Tab)
+    KEY_LEFT_ARROW = 20,  // the focus in a direction (arrow keys, the d-pad, the left stick)
+    KEY_RIGHT_ARROW = 21,
+    KEY_UP_ARROW = 22,
+    KEY_DOWN_ARROW = 23,
+    KEY_ENTER = 30,  // activate what has the focus (Enter, A on a game controller)
+    KEY_SPACE = 31,  // activate, or roll the die when that can be done (Space)
 };
 
 class EventListener : public Ref {
@@ -63,12 +72,19 @@ public:
 
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
+    // A modal listener stands for a layer that covers what is drawn below it (a dialog's touch
+    // shield): the keyboard focus never goes below it.
+    void setModal(bool modal) { modal_ = modal; }
+    bool isModal() const { return modal_; }
+    // A modal listener that claims and swallows every touch reaching it.
+    static RefPtr<EventListenerTouchOneByOne> createShield();
 
 protected:
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
 
 private:
     bool swallow_ = false;
+    bool modal_ = false;
 };
 
 // Gets key presses and releases.

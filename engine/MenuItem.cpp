@@ -1,6 +1,7 @@
 #include "engine/MenuItem.h"
 
 #include "engine/Log.h"
+#include "engine/Menu.h"
 
 namespace engine {
 
@@ -39,6 +40,28 @@ bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {
     const Vec2 p = convertToNodeSpace(worldPoint);
     const Size& s = getContentSize();
     return Rect(0, 0, s.width, s.height).containsPoint(p);
+}
+
+bool MenuItem::isFocusUsable() const {
+    if (!enabled_) return false;
+    const auto* menu = dynamic_cast<const Menu*>(getParent());
+    if (!menu || !menu->isEnabled() || menu->getState() != Menu::State::WAITING) return false;
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+void MenuItem::activateFocus() {
+    RefPtr<MenuItem> keep(this);  // the callback may remove the item
+    selected();
+    unselected();
+    activate();
+}
+
+Rect MenuItem::getFocusBounds() const {
+    const Size& s = getContentSize();
+    return getNodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
 }
 
 // ---- MenuItemSprite -----------------------------------------------------------------------------

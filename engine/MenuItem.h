@@ -18,17 +18,22 @@
 //                     and releasing are passed on to the shown sub-item; sub-items' own callbacks
 //                     are not called.
 //
+// The keyboard focus (FocusNavigator) can rest on an item of a menu: it is usable while it is
+// enabled and shown with every ancestor and its menu is enabled and not following a finger, and
+// activating it from the keyboard does what a tap does (selected, unselected, activate).
+//
 // Lifetime: reference counted like every node; an item holds its looks or sub-items. Main thread only.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "engine/Focusable.h"
 #include "engine/Node.h"
 
 namespace engine {
 
-class MenuItem : public Node {
+class MenuItem : public Node, public Focusable {
     ENGINE_REF_FACTORY_FRIEND;
 
 public:
@@ -51,6 +56,14 @@ public:
     // True when the world point lies on the item (inside its content rectangle).
     bool containsWorldPoint(const Vec2& worldPoint) const;
 
+    // Focusable: see the class comment. The priority is 0 unless set (a screen's main button
+    // asks for the focus first with a higher one).
+    bool isFocusUsable() const override;
+    void activateFocus() override;
+    Rect getFocusBounds() const override;
+    int getFocusPriority() const override { return focusPriority_; }
+    void setFocusPriority(int priority) { focusPriority_ = priority; }
+
 protected:
     MenuItem();
 
@@ -58,6 +71,7 @@ private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    int focusPriority_ = 0;
 };
 
 class MenuItemSprite : public MenuItem {

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
-#include "BuildConfig.h"
 #include "engine/AppInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -92,19 +92,69 @@ std::string getExecutableDir() {
     return dir;
 }
 
-std::string getResourceRoot() {
-    const std::string& over = resourceRootOverride();
-    return resolveResourceRoot(over, over.empty() ? getExecutableDir() : std::string());
+ResourceRootChoice chooseResourceRoot(const ResourceSearch& search) {
+    if (!search.overrideDir.empty()) return {normalizeDir(search.overrideDir), "--res-dir"};
+    if (!search.envDir.empty()) return {normalizeDir(search.envDir), search.envVar};
+    auto isDir = [](const std::string& dir) {
+        std::error_code ec;
+        return fs::is_directory(dir, ec);
+    };
+    std::string fallback;
+    if (!search.exeDir.empty()) {
+        const std::string beside = normalizeDir(search.exeDir + "/share/" + search.name);
+        const std::string above = normalizeDir(search.exeDir + "/../share/" + search.name);
+        for (const std::string& dir : {beside, above}) {
+            if (isDir(dir)) return {dir, "the executable's folder"};
+        }
+        fallback = above;
+    }
+    // The XDG base directory rules: a relative entry is ignored, an empty variable means the default.
+    const std::string dataDirs = search.xdgDataDirs.empty() ? "/usr/local/share:/usr/share" : search.xdgDataDirs;
+    std::size_t start = 0;
+    while (start <= dataDirs.size()) {
+        std::size_t end = dataDirs.find(':', start);
+        if (end == std::string::npos) end = dataDirs.size();
+        const std::string entry = dataDirs.substr(start, end - start);
+        if (!entry.empty() && entry[0] == '/') {
+            const std::string dir = normalizeDir(entry + "/" + search.name);
+            if (isDir(dir)) return {dir, "XDG_DATA_DIRS"};
+        }
+        start = end + 1;
+    }
+    if (fallback.empty()) fallback = normalizeDir("/usr/share/" + search.name);
+    return {fallback, "nowhere"};
 }
 
-std::string resolveResourceRoot(const std::string& overrideDir, const std::string& exeDir) {
-    if (!overrideDir.empty()) return normalizeDir(overrideDir);
-    if (!exeDir.empty()) {
-        std::string beside = exeDir + "/" + kResourceFolderBesideExe;
-        std::error_code ec;
-        if (fs::is_directory(beside, ec)) return beside;
+ResourceSearch currentResourceSearch() {
+    ResourceSearch search;
+    search.name = appInfo().name;
+    search.overrideDir = resourceRootOverride();
+    search.envVar = appInfo().envVar("RES_DIR");
+    if (const char* env = nonEmptyEnv(search.envVar.c_str())) search.envDir = env;
+    search.exeDir = getExecutableDir();
+    if (const char* env = nonEmptyEnv("XDG_DATA_DIRS")) search.xdgDataDirs = env;
+    return search;
+}
+
+ResourceRootChoice getResourceRootChoice() {
+    // Every file lookup asks for the root: choose once, again only when the override changes.
+    static std::optional<ResourceRootChoice> chosen;
+    static std::string chosenFor;
+    if (!chosen || chosenFor != resourceRootOverride()) {
+        chosen = chooseResourceRoot(currentResourceSearch());
+        chosenFor = resourceRootOverride();
     }
-    return normalizeDir(TARROW_BUILD_RES_DIR);
+    return *chosen;
+}
+
+std::string getResourceRoot() { return getResourceRootChoice().root; }
+
+std::string firstMissingFile(const std::string& root, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(root) / file, ec)) return file;
+    }
+    return "";
 }
 
 }  // namespace engine

@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -177,6 +181,48 @@ std::optional<PictureHeader> readPictureFileHeader(const std::string& path, std:
     std::optional<PictureHeader> header = readPictureHeader(source, why);
     SDL_RWclose(source);
     return header;
+}
+
+std::string pngChunkProblem(SDL_RWops* source) {
+    if (source == nullptr) return "no picture data";
+    const Sint64 start = SDL_RWtell(source);
+    if (start < 0) return "the picture data cannot be read from its start";
+    std::string problem;
+    unsigned char signature[8];
+    if (!readExactly(source, signature, sizeof signature)) problem = "PNG cut short in its signature";
+    unsigned char block[1 << 14];
+    while (problem.empty()) {
+        unsigned char head[8];
+        if (!readExactly(source, head, sizeof head)) {
+            problem = "PNG ends before its IEND chunk";
+            break;
+        }
+        const uint32_t length = bigEndian32(head);
+        const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+        const std::string name = escapeForLog(type);
+        if (length > INT32_MAX) {
+            problem = "PNG chunk " + name + " claims " + std::to_string(length) + " bytes";
+            break;
+        }
+        Uint32 crc = SDL_crc32(0, head + 4, 4);
+        for (uint32_t left = length; left > 0 && problem.empty();) {
+            const std::size_t n = std::min<std::size_t>(left, sizeof block);
+            if (!readExactly(source, block, n)) problem = "PNG cut short in its " + name + " chunk";
+            crc = SDL_crc32(crc, block, n);
+            left -= static_cast<uint32_t>(n);
+        }
+        if (!problem.empty()) break;
+        unsigned char stored[4];
+        if (!readExactly(source, stored, sizeof stored)) {
+            problem = "PNG cut short in its " + name + " chunk";
+        } else if (crc != bigEndian32(stored)) {
+            problem = "PNG chunk " + name + " has a bad CRC";
+        } else if (type == "IEND") {
+            break;
+        }
+    }
+    SDL_RWseek(source, start, RW_SEEK_SET);
+    return problem;
 }
 
 std::string pictureSizeProblem(const PictureHeader& header, int maxSide) {

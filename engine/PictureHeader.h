@@ -47,6 +47,13 @@ std::optional<PictureHeader> readPictureHeader(const void* bytes, std::size_t le
 // The same for the picture file at `path`; a file that cannot be opened gives nothing too.
 std::optional<PictureHeader> readPictureFileHeader(const std::string& path, std::string* why = nullptr);
 
+// Empty when every chunk of the PNG that `source` holds from its current position, up to its
+// IEND chunk, is whole and has the CRC its bytes give; otherwise what is wrong, e.g. "PNG chunk
+// IDAT has a bad CRC". The position is put back. The decoders differ here (libpng checks the
+// CRCs, the browser build's stb_image does not), so Texture asks this before either decodes,
+// and a damaged PNG is refused the same way everywhere. Reads the file once, in small blocks.
+std::string pngChunkProblem(SDL_RWops* source);
+
 // Empty when both sides of `header` are at most `maxSide` pixels; otherwise why not, e.g.
 // "30000 x 30000 pixels, over the limit of 2048 x 2048".
 std::string pictureSizeProblem(const PictureHeader& header, int maxSide);

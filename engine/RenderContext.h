@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/Geometry.h"
+#include "engine/ResolutionPolicy.h"
 
 namespace engine {
 
@@ -20,6 +21,9 @@ class RenderContext {
 public:
     virtual ~RenderContext() = default;
 
+    // Called before beginFrame with how the design area is to be fitted to the output; a context
+    // that maps onto pixels follows it (the default ignores it).
+    virtual void setResolutionPolicy(ResolutionPolicy policy) { (void)policy; }
     // Called once before the tree of a frame is drawn, with the design size being drawn.
     virtual void beginFrame(const Size& designSize) { (void)designSize; }
     // Called once after the tree of a frame was drawn.

@@ -50,6 +50,10 @@ SDL_Surface* Texture::decodeSurface(SDL_RWops* source, int maxSide, std::string&
         why = tooLarge;
         return nullptr;
     }
+    if (header->format == PictureFormat::Png) {
+        why = pngChunkProblem(source);
+        if (!why.empty()) return nullptr;
+    }
     // Decoded as the format its header was read as, so no other reader of SDL_image sees it.
     SDL_Surface* decoded = IMG_LoadTyped_RW(source, 0, pictureTypeName(header->format));
     if (!decoded) {

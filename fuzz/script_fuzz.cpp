@@ -4,6 +4,7 @@
 // Besides surviving any text, the result must be one of the two documented shapes: either
 // every line understood (no error, commands in line order, each within its documented range,
 // nothing after a quit) or the first bad line reported with no commands at all.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                            "a shot names a .png file");
                 break;
             case ScriptCommand::Kind::Quit: FUZZ_CHECK(i + 1 == result.commands.size(), "nothing after quit"); break;
+            case ScriptCommand::Kind::Key:
+                FUZZ_CHECK(
+                    std::find(scriptKeyNames().begin(), scriptKeyNames().end(), c.name) != scriptKeyNames().end(),
+                    "a key of the list");
+                break;
+            case ScriptCommand::Kind::PadButton:
+                FUZZ_CHECK(std::find(scriptPadButtonNames().begin(), scriptPadButtonNames().end(), c.name) !=
+                               scriptPadButtonNames().end(),
+                           "a button of the list");
+                break;
+            case ScriptCommand::Kind::PadStick:
+                FUZZ_CHECK(c.x >= -1 && c.x <= 1 && c.y >= -1 && c.y <= 1, "a stick position within -1 to 1");
+                break;
+            case ScriptCommand::Kind::PadPlug:
+            case ScriptCommand::Kind::PadUnplug:
             case ScriptCommand::Kind::KeyBack:
             case ScriptCommand::Kind::Sync:
             case ScriptCommand::Kind::Close: break;

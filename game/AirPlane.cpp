@@ -56,9 +56,7 @@ bool AirPlane::init() {
     };
     // A finger lifted after the turn's choice was made (another finger chose first) selects
     // nothing: the aeroplane is no longer tappable.
-    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) {
-        if (selectable_ && selectCallback_) selectCallback_(this);
-    };
+    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { tapped(); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }
@@ -87,6 +85,14 @@ void AirPlane::setSelectEnable(bool selectable) {
     auto pulse = engine::Sequence::create(grow, engine::DelayTime::create(kPulsePause), grow->reverse());
     runAction(engine::RepeatForever::create(pulse));
 }
+
+void AirPlane::tapped() {
+    if (selectable_ && selectCallback_) selectCallback_(this);
+}
+
+void AirPlane::activateFocus() { tapped(); }
+
+engine::Rect AirPlane::getFocusBounds() const { return getNodeToWorldTransform().apply(touchRect_); }
 
 void AirPlane::moveToTargetInRoute(int routeIndex) { routeIndex_ = routeIndex; }
 

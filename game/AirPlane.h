@@ -5,6 +5,8 @@
 // style, pulses while a person may tap it, reports a tap through its select callback, shows a
 // tick mark once it has arrived and leaves an explosion (AirPlaneBomb) behind when a rival lands
 // on it. Moving it is the board's work; the aeroplane only holds the state the rules read.
+// While a person may tap it, the keyboard focus may rest on it too (before the other things on
+// the screen) and Enter chooses it exactly as a tap does.
 //
 // Lifetime: made by its player (which holds one reference), drawn as a child of the board
 // picture, removed from it by GameBoard::clearGameBoard. Main thread only.
@@ -13,11 +15,12 @@
 #include <functional>
 
 #include "data/GameTypes.h"
+#include "engine/Focusable.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
-class AirPlane : public engine::Node {
+class AirPlane : public engine::Node, public engine::Focusable {
     ENGINE_REF_FACTORY_FRIEND;
 
 public:
@@ -28,6 +31,8 @@ public:
     static constexpr float kPulseHalf = 0.4f;
     static constexpr float kPulsePause = 0.1f;
     static constexpr float kPulseScale = 1.2f;
+    // The keyboard focus goes to an aeroplane that may be chosen before the die and the buttons.
+    static constexpr int kFocusPriority = 2;
 
     // The aeroplane of `color` parked at hangar slot id `airportNumber`; nothing when
     // initialisation fails. `selectCallback` may be empty.
@@ -58,11 +63,20 @@ public:
     engine::Sprite* getPlaneSprite() const { return planeSprite_.get(); }
     engine::Sprite* getCheckIcon() const { return checkIcon_.get(); }
 
+    // Focusable: usable while a tap is allowed; activating is the tap.
+    bool isFocusUsable() const override { return selectable_; }
+    void activateFocus() override;
+    engine::Rect getFocusBounds() const override;
+    int getFocusPriority() const override { return kFocusPriority; }
+
 protected:
     AirPlane(int airportNumber, GAME_COLOR color, SelectCallback selectCallback);
     bool init() override;
 
 private:
+    // A person's tap on the aeroplane (or Enter on it): reported through the select callback.
+    void tapped();
+
     int airportNumber_;
     int routeIndex_ = -1;
     GAME_COLOR planeColor_;

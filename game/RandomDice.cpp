@@ -93,13 +93,24 @@ bool RandomDice::onTouchBegan(const engine::Vec2& location) {
 void RandomDice::onTouchEnded(const engine::Vec2& location) {
     if (pressed_ && touchRect_.containsPoint(location)) {
         pressed_ = false;
-        if (tapCallback_) {
-            tapCallback_();
-        } else {
-            randomADiceNumber();
-        }
+        tapped();
     }
 }
+
+void RandomDice::tapped() {
+    if (tapCallback_) {
+        tapCallback_();
+    } else {
+        randomADiceNumber();
+    }
+}
+
+// Enter or Space goes the way a tap goes, so the turn engine accepts or refuses it the same.
+void RandomDice::activateFocus() {
+    if (isFocusUsable()) tapped();
+}
+
+engine::Rect RandomDice::getFocusBounds() const { return getNodeToWorldTransform().apply(touchRect_); }
 
 void RandomDice::setUserColor(GAME_COLOR color) {
     if (color >= 0 && color < kColorCount) {

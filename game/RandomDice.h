@@ -4,7 +4,8 @@
 // tap when the turn engine allows it (a tap goes to the tap callback, which decides whether to
 // roll; without one the die rolls itself), rolls a value 1 to 6 with a 0.72 s animation and sounds,
 // shows the result face and, 0.8 s later, reports through one callback. Computer players roll
-// it through GameBoard::shakeDice without a tap.
+// it through GameBoard::shakeDice without a tap. While a tap would roll it, the keyboard focus
+// may rest on it, and Enter there (or Space anywhere) rolls it as the tap does.
 //
 // The values come from one process-wide std::mt19937, seeded once at start-up (seedRandom) by
 // --seed or the clock; each roll is (next value mod 6) + 1. Tests may install their own value
@@ -19,11 +20,12 @@
 #include <functional>
 
 #include "data/GameTypes.h"
+#include "engine/Focusable.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
-class RandomDice : public engine::Node {
+class RandomDice : public engine::Node, public engine::Focusable {
     ENGINE_REF_FACTORY_FRIEND;
 
 public:
@@ -73,6 +75,15 @@ public:
     // The next value 1..6 from the source in use.
     static int nextValue();
 
+    // Focusable: usable while a person's tap would roll it; activating is the tap (through the
+    // tap callback, as a touch); Space does it wherever the focus is. It asks for the focus before the buttons.
+    bool isFocusUsable() const override { return canClick_ && !rolling_; }
+    void activateFocus() override;
+    engine::Rect getFocusBounds() const override;
+    int getFocusPriority() const override { return kFocusPriority; }
+    engine::KeyCode getFocusShortcut() const override { return engine::KeyCode::KEY_SPACE; }
+    static constexpr int kFocusPriority = 1;
+
     // Schedule key of the report.
     static constexpr const char* kDiceOverKey = "diceOver";
 
@@ -82,6 +93,8 @@ protected:
 private:
     bool onTouchBegan(const engine::Vec2& location);
     void onTouchEnded(const engine::Vec2& location);
+    // A person's tap (or Enter or Space on it): to the tap callback, else a roll at once.
+    void tapped();
 
     int diceNumber_ = 0;
     DiceOverCallback diceOverCallback_;

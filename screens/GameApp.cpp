@@ -39,7 +39,7 @@ bool GameApp::applicationDidFinishLaunching() {
     if (!director->getRenderContext() && config_.makeView) {
         if (!config_.makeView(kWindowTitle, ViewAttributes{})) engine::logLine("GameApp: no view could be made");
     }
-    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, config_.resolutionPolicy);
     director->setAnimationInterval(kFrameInterval);
 
     if (QBConfigManager* config = QBConfigManager::getInstance()) {
@@ -62,13 +62,25 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    inBackground_ = true;
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::getInstance().pauseBackgroundMusic();
 }
 
 void GameApp::applicationWillEnterForeground() {
+    inBackground_ = false;
     engine::Director::getInstance()->startAnimation();
     engine::AudioEngine::getInstance().resumeBackgroundMusic();
+}
+
+void GameApp::applicationDidLoseFocus() {
+    if (GameLayer* layer = GameLayer::currentInstance()) layer->pauseIfPlaying();
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+}
+
+void GameApp::applicationDidGainFocus() {
+    // Minimised windows lose the focus too: their music comes back with the window.
+    if (!inBackground_) engine::AudioEngine::getInstance().resumeBackgroundMusic();
 }
 
 void GameApp::applicationWillTerminate() {

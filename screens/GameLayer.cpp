@@ -106,20 +106,24 @@ void GameLayer::onExit() {
     GameData::getInstance()->removeAListener(this);
 }
 
-namespace {
-
-// The pause screen over the running scene, with the button sound.
-void showPauseScreen() {
+void GameLayer::onPause(engine::Ref*) {
+    if (board_ && !board_->pauseTurn(turn::Input::Pause)) return;
     SoundEngine::getInstance()->playButtonEffect();
+    openPauseScreen();
+}
+
+void GameLayer::openPauseScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (auto pause = PauseLayer::create(); pause && scene) scene->addChild(pause);
 }
 
-}  // namespace
-
-void GameLayer::onPause(engine::Ref*) {
-    if (board_ && !board_->pauseTurn(turn::Input::Pause)) return;
-    showPauseScreen();
+bool GameLayer::pauseIfPlaying() {
+    if (!board_ || !isRunning()) return false;
+    if (findKeyBackOverlay(engine::Director::getInstance()->getRunningScene())) return false;
+    // The board refuses a pause when the game is over or it is paused already.
+    if (!board_->pauseTurn(turn::Input::Pause)) return false;
+    openPauseScreen();
+    return true;
 }
 
 void GameLayer::onHelp(engine::Ref*) {
@@ -141,10 +145,21 @@ void GameLayer::restartGame() {
 void GameLayer::datachangeHandler() {}
 
 void GameLayer::onKeyReleasedHandler(engine::KeyCode code, engine::Event*) {
+    if (isPauseKey(code)) {
+        // Pauses a game nothing is laid over, and continues it from the pause screen.
+        KeyBackListener* overlay = findKeyBackOverlay(engine::Director::getInstance()->getRunningScene());
+        if (!overlay) {
+            onPause(nullptr);
+        } else if (dynamic_cast<PauseLayer*>(overlay)) {
+            overlay->KeyBackHandler();
+        }
+        return;
+    }
     if (!isBackKey(code)) return;
     if (sendKeyBackToOverlay()) return;
     if (board_ && !board_->pauseTurn(turn::Input::BackKey)) return;
-    showPauseScreen();
+    SoundEngine::getInstance()->playButtonEffect();
+    openPauseScreen();
 }
 
 bool GameLayer::saveForQuit() {

@@ -50,6 +50,10 @@ public:
     // Music switch (already advanced by the tap): state 1 music and effects off, state 0 both on;
     // stored at once; the background music follows.
     void onMusic(engine::Ref* sender);
+    // The window lost the focus: the pause screen as onPause opens it, without the button sound,
+    // when a game is in progress (the board takes a pause: not over, not paused already) and no
+    // overlay is laid over the game. True when it opened the pause screen.
+    bool pauseIfPlaying();
     // Resumes the paused board (its enter-stage handling).
     void resumeGame();
     // Restarts the board with the same seats.
@@ -57,6 +61,8 @@ public:
     // QBDataChangeListener: nothing to do.
     void datachangeHandler() override;
     // Key release: the back key goes to the topmost tagged overlay, else pauses as onPause does.
+    // The pause key opens the pause screen when nothing is laid over the game and continues
+    // from it.
     void onKeyReleasedHandler(engine::KeyCode code, engine::Event* event);
     // The program is closing: stores the board's settled position as Home does, unless the game
     // is over. True when a game was stored.
@@ -74,6 +80,9 @@ protected:
     ~GameLayer() override = default;
 
 private:
+    // A PauseLayer on the running scene (the board is paused by its caller).
+    void openPauseScreen();
+
     GameBoard* board_ = nullptr;  // the board singleton, a child of the background (not owned)
     // Children of the scene graph; plain pointers into it.
     engine::Sprite* background_ = nullptr;

@@ -57,6 +57,7 @@ bool HelpLayer::init() {
             overlay::frameSprite(b.picture), [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
         if (!item) continue;
         item->setPosition(b.x * p.width, b.y * p.height);
+        if (b.handler == &HelpLayer::onRight) item->setFocusPriority(kMainButtonFocusPriority);
         menu->addChild(item);
     }
 

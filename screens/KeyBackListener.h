@@ -40,5 +40,7 @@ KeyBackListener* findKeyBackOverlay(engine::Scene* scene);
 // there is none (the caller then runs its own back action).
 bool sendKeyBackToOverlay();
 
-// True for the key code the screens react to (the back key); every other key is ignored.
+// True for the back key; the screens ignore every other key but the pause key.
 inline bool isBackKey(engine::KeyCode code) { return code == engine::KeyCode::KEY_BACK; }
+// True for the pause key (Pause, a game controller's Start), which pauses a game and continues it.
+inline bool isPauseKey(engine::KeyCode code) { return code == engine::KeyCode::KEY_PAUSE; }

@@ -40,6 +40,7 @@ bool MenuLayer::init() {
     auto start = screenparts::glowItem(texts->getLocalImg("btn_start.png"), "start_glow.png",
                                        [this](engine::Ref* sender) { onStart(sender); });
     start->setPosition(0.5f * bg.width, 0.5f * bg.height);
+    start->setFocusPriority(kMainButtonFocusPriority);
     menu->addChild(start);
     startItem_ = start.get();
     // The channel settings decide once, now, whether Rate and More Games are offered.

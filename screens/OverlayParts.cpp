@@ -15,10 +15,9 @@ void addDimLayer(engine::Node* layer) {
 }
 
 void swallowAllTouches(engine::Node* layer) {
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    // A shield: the keyboard focus does not go below the overlay either.
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        engine::EventListenerTouchOneByOne::createShield(), layer);
 }
 
 void popIn(engine::Node* panel) {

@@ -22,7 +22,7 @@ constexpr float kPopInDuration = 0.4f;
 // Adds a black colour layer of alpha kDimAlpha covering the screen to `layer`.
 void addDimLayer(engine::Node* layer);
 // Registers a touch listener bound to `layer` that claims and swallows every touch reaching it,
-// so nothing beneath the overlay reacts while it is on the stage.
+// so nothing beneath the overlay reacts while it is on the stage (nor takes the keyboard focus).
 void swallowAllTouches(engine::Node* layer);
 // Sets `panel`'s scale to 0 and runs a kPopInDuration scale to 1 inside back-out easing.
 void popIn(engine::Node* panel);

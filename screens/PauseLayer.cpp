@@ -57,6 +57,7 @@ bool PauseLayer::init() {
         auto item = overlay::glowButton(b.picture, b.glow, b.label ? texts->getLocalImg(b.label) : std::string(),
                                         [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
         item->setPosition(b.x * p.width, b.y * p.height);
+        if (b.handler == &PauseLayer::onContinue) item->setFocusPriority(kMainButtonFocusPriority);
         menu->addChild(item);
     }
 

@@ -36,6 +36,7 @@ engine::Sprite* build(engine::Node* layer, const std::string& title, const Butto
     panel->addChild(menu);
     auto leftItem = overlay::glowButton("btn_prompt.png", "btn_prompt_light.png", left.label, left.callback);
     leftItem->setPosition(0.27f * p.width, 0.22f * p.height);
+    leftItem->setFocusPriority(kMainButtonFocusPriority);
     menu->addChild(leftItem);
     auto rightItem = overlay::glowButton("btn_prompt.png", "btn_prompt_light.png", right.label, right.callback);
     rightItem->setPosition(0.73f * p.width, 0.22f * p.height);

@@ -10,6 +10,11 @@
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 
+// The keyboard focus priority of a screen's main button (start, continue, the next help page):
+// the focus goes there first when the screen opens. Every other button has 0; the aeroplanes
+// and the die ask for more.
+inline constexpr int kMainButtonFocusPriority = 1;
+
 namespace screenparts {
 
 // A sprite of the cached frame `frameName`; a missing frame is logged and gives an empty sprite,

@@ -101,6 +101,7 @@ bool SettingLayer::init() {
     auto start = overlay::glowButton(localImg("btn_setting_start.png"), "setting_btn_glow.png", "",
                                      [this](engine::Ref* sender) { onStart(sender); });
     start->setPosition(0.5f * p.width, 0.09f * p.height);
+    start->setFocusPriority(kMainButtonFocusPriority);
     menu->addChild(start);
 
     addSectionLabel("setting_role", 0.1f, 0.78f);

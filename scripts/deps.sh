@@ -9,7 +9,8 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev rapidjson-dev libtinyxml2-dev zlib1g-dev
   libcairo2-dev libfreetype-dev libmp3lame-dev fonts-wqy-microhei fonts-droid-fallback fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth matchbox-window-manager
+  desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev
 )
 

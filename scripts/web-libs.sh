@@ -3,7 +3,9 @@
 # SQLite, tinyxml2) from Debian's source packages with emcc into a prefix outside the clone:
 #   ${TARROW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarrow-web}/libs-<key>
 # where <key> names the emscripten version and every source package version, so a second run
-# (or a fresh clone on the same machine) finds the prefix and returns at once.
+# (or a fresh clone on the same machine) finds the prefix and returns at once. zlib (which only
+# the tests use, to make damaged pictures) is added to the prefix the same way but tracked by a
+# version stamp of its own, so adding or updating it costs seconds, not a rebuild of the rest.
 # Installs emscripten and the native tools it needs with apt-get (only what is missing; sudo
 # when not root). Downloads nothing but Debian packages and Debian source packages.
 # Prints the path of an environment file to source (EM_CONFIG, EM_CACHE, NODE_PATH,
@@ -121,27 +123,12 @@ export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 EOF
 }
 
-if [ -f "$prefix/.complete" ]; then
-  finish_prefix
-  echo "$envfile"
-  exit 0
-fi
-
-start=$(date +%s)
-say "building into $prefix"
-mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
-printf '%s\n' "$key_text" > "$prefix/key.txt"
-work="$root/work-$key"
-logs="$root/logs-$key"
-mkdir -p "$work" "$logs"
-
 # --- Debian source packages -----------------------------------------------------------------
 # A private apt state with a temporary deb-src list made from the system's Debian entries; it
 # is removed when the script ends, so the system's sources stay as they were.
-fetch_sources() {
-  local need=() s pkg
-  for s in "${sources[@]}"; do
-    pkg="${s%%:*}"
+fetch_sources() { # source package names; into $work/src, logged in $logs/apt.log
+  local need=() pkg
+  for pkg in "$@"; do
     [ -f "$work/src/.fetched-$pkg" ] || need+=("$pkg")
   done
   [ ${#need[@]} -eq 0 ] && return 0
@@ -169,18 +156,83 @@ fetch_sources() {
   say "fetching source packages: ${need[*]}"
   apt-get "${opts[@]}" update -qq >> "$logs/apt.log" 2>&1 || { tail -20 "$logs/apt.log" >&2; return 1; }
   mkdir -p "$work/src"
+  local v fetched
   for pkg in "${need[@]}"; do
-    (cd "$work/src" && apt-get "${opts[@]}" source -qq "$pkg" >> "$logs/apt.log" 2>&1) ||
-      { tail -20 "$logs/apt.log" >&2; return 1; }
+    # The newest version first; when the archive cannot serve it (a mirror without that
+    # update's sources), the older ones it lists, newest first.
+    fetched=0
+    for v in "" $(apt-cache "${opts[@]}" showsrc "$pkg" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -Vru); do
+      if (cd "$work/src" && apt-get "${opts[@]}" source -qq "$pkg${v:+=$v}" >> "$logs/apt.log" 2>&1); then
+        fetched=1
+        break
+      fi
+      say "source package $pkg${v:+ $v} could not be fetched; trying an older one"
+    done
+    [ "$fetched" -eq 1 ] || { tail -20 "$logs/apt.log" >&2; return 1; }
     touch "$work/src/.fetched-$pkg"
   done
   rm -rf "$apt_dir"
 }
-fetch_sources
 
 srcdir() { # the unpacked tree of a source package
   find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n1
 }
+
+# --- zlib: an add-on of the prefix with a version stamp of its own ----------------------------
+# Its names carry zlib's z_ prefix (Z_PREFIX, as zlib's own configure --zprefix makes it), since
+# FreeType's gzip module brings a private copy of a few zlib functions under the plain names;
+# the one name that prefix leaves alone, the table z_errmsg, is renamed as well.
+zlib_version="$(apt-cache policy zlib1g-dev 2>/dev/null | awk '/Candidate:/ { print $2 }') zprefix-3"
+ensure_zlib() {
+  [ -f "$prefix/.zlib-version" ] && [ "$(cat "$prefix/.zlib-version")" = "$zlib_version" ] && return 0
+  local t0 src b f
+  t0=$(date +%s)
+  work="$root/work-zlib"
+  logs="$root/logs-$key"
+  mkdir -p "$work" "$logs" "$prefix/lib" "$prefix/include"
+  say "zlib: building (log: $logs/zlib.log)"
+  fetch_sources zlib
+  src="$(srcdir zlib)"
+  b="$work/build-zlib"
+  rm -rf "$b" && mkdir -p "$b"
+  if ! (set -e
+        for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+                 trees uncompr zutil; do
+          emcc -O2 -DHAVE_UNISTD_H -DZ_PREFIX -Dz_errmsg=tarrow_z_errmsg -c "$src/$f.c" -o "$b/$f.o"
+        done
+        rm -f "$prefix/lib/libz.a"
+        emar rcs "$prefix/lib/libz.a" "$b"/*.o
+        cp "$src/zlib.h" "$prefix/include/"
+        # The settings the library was built with hold for its users too, as configure writes them.
+        { printf '#ifndef Z_PREFIX\n#define Z_PREFIX\n#endif\n'
+          sed 's|^#ifdef HAVE_UNISTD_H .*|#if 1|' "$src/zconf.h"; } > "$prefix/include/zconf.h") \
+       > "$logs/zlib.log" 2>&1; then
+    say "zlib: FAILED, last lines of its log:"
+    tail -30 "$logs/zlib.log" >&2
+    exit 1
+  fi
+  printf '%s\n' "$zlib_version" > "$prefix/.zlib-version"
+  rm -rf "$work"
+  say "zlib: done in $(( $(date +%s) - t0 )) s"
+}
+
+if [ -f "$prefix/.complete" ]; then
+  ensure_zlib
+  finish_prefix
+  echo "$envfile"
+  exit 0
+fi
+
+start=$(date +%s)
+say "building into $prefix"
+mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
+printf '%s\n' "$key_text" > "$prefix/key.txt"
+work="$root/work-$key"
+logs="$root/logs-$key"
+mkdir -p "$work" "$logs"
+all_sources=()
+for s in "${sources[@]}"; do all_sources+=("${s%%:*}"); done
+fetch_sources "${all_sources[@]}"
 
 cmake_common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
               -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
@@ -301,8 +353,9 @@ pids=()
 for p in "${pids[@]}"; do wait "$p" || failed=1; done
 [ "$failed" -eq 0 ] || exit 1
 
-finish_prefix
 touch "$prefix/.complete"
 rm -rf "$work"
+ensure_zlib
+finish_prefix
 say "libraries ready in $(( $(date +%s) - start )) s"
 echo "$envfile"

@@ -16,7 +16,11 @@ namespace engine {
 
 namespace {
 
-bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+// F11, or Enter (either one) with Alt held.
+bool isFullscreenKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_F11) return true;
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
 
 }  // namespace
 
@@ -28,6 +32,8 @@ std::unique_ptr<DesktopLoop> DesktopLoop::open(const Config& config, std::string
     windowConfig.design = director->getWinSize();
     loop->window_ = SdlWindow::open(windowConfig, error);
     if (!loop->window_) return nullptr;
+    loop->fullscreenChanged_ = config.fullscreenChanged;
+    loop->keys_ = std::make_unique<SdlInput>(*director->getEventDispatcher());
     director->setRenderContext(&loop->window_->renderContext());
 
     if (config.openAudio) {
@@ -53,6 +59,7 @@ DesktopLoop::~DesktopLoop() {
         AudioEngine::setInstance(nullptr);  // back to the recording audio
         audio_.reset();                     // closes the mixer unless someone still holds it
     }
+    keys_.reset();
     window_.reset();
 }
 
@@ -128,15 +135,18 @@ bool DesktopLoop::pumpEvents() {
 bool DesktopLoop::handleEvent(const SDL_Event& event) {
     Director* director = Director::getInstance();
     EventDispatcher* input = director->getEventDispatcher();
-    auto toDesign = [&](int x, int y) {
-        return window_->inputViewport(director->getWinSize())
-            .toDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    const DesignViewport viewport = inputViewport();
+    auto toDesign = [&](int x, int y) { return viewport.toDesign(Vec2(static_cast<float>(x), static_cast<float>(y))); };
+    auto onDesignArea = [&](int x, int y) {
+        const PixelRect a = viewport.area();
+        return x >= a.x && y >= a.y && x < a.x + a.w && y < a.y + a.h;
     };
-    // A finger's normalised window position (0..1) in design coordinates.
-    auto fingerToDesign = [&](float x, float y) {
+    // A finger's normalised window position (0..1) in window coordinates, then in design ones.
+    auto fingerToWindow = [&](float x, float y) {
         const Size window = window_->windowSize();
-        return window_->inputViewport(director->getWinSize()).toDesign(Vec2(x * window.width, y * window.height));
+        return Vec2(x * window.width, y * window.height);
     };
+    auto fingerToDesign = [&](float x, float y) { return viewport.toDesign(fingerToWindow(x, y)); };
     switch (event.type) {
         case SDL_QUIT: close(); return false;
         case SDL_WINDOWEVENT:
@@ -149,6 +159,12 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (lifecycle_) lifecycle_->applicationDidLoseFocus();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (lifecycle_) lifecycle_->applicationDidGainFocus();
+                    break;
                 default: break;
             }
             return true;
@@ -158,6 +174,9 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: director->requestRedraw(); return true;
         case SDL_FINGERDOWN: {
+            // As with the mouse, a finger put down on a letterbox bar is no touch.
+            const Vec2 on = fingerToWindow(event.tfinger.x, event.tfinger.y);
+            if (!onDesignArea(static_cast<int>(on.x), static_cast<int>(on.y))) return true;
             const int id = fingerDown(event.tfinger.touchId, event.tfinger.fingerId);
             const Vec2 at = fingerToDesign(event.tfinger.x, event.tfinger.y);
             fingers_[{event.tfinger.touchId, event.tfinger.fingerId}] = {id, at};
@@ -182,7 +201,7 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
             // Fingers arrive as finger events; the mouse events SDL makes up from them are left out.
             if (event.button.which == SDL_TOUCH_MOUSEID) return true;
-            if (event.button.button == SDL_BUTTON_LEFT) {
+            if (event.button.button == SDL_BUTTON_LEFT && onDesignArea(event.button.x, event.button.y)) {
                 mouseDown_ = true;
                 lastTouch_ = toDesign(event.button.x, event.button.y);
                 input->postTouch(TouchPhase::Began, 0, lastTouch_);
@@ -203,13 +222,25 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
             }
             return true;
         case SDL_KEYDOWN:
-            if (isBackKey(event.key.keysym.sym) && !event.key.repeat) input->postKey(KeyCode::KEY_BACK, true);
+            if (isFullscreenKey(event.key.keysym)) {
+                if (!event.key.repeat) toggleFullscreen();
+                return true;
+            }
+            keys_->handleEvent(event);
             return true;
-        case SDL_KEYUP:
-            if (isBackKey(event.key.keysym.sym)) input->postKey(KeyCode::KEY_BACK, false);
-            return true;
-        default: return true;
+        default: keys_->handleEvent(event); return true;
     }
+}
+
+DesignViewport DesktopLoop::inputViewport() const {
+    const Director* director = Director::getInstance();
+    return window_->inputViewport(director->getWinSize(), fitFor(director->getResolutionPolicy()));
+}
+
+void DesktopLoop::toggleFullscreen() {
+    const bool on = !window_->isFullscreen();
+    if (!window_->setFullscreen(on)) return;
+    if (fullscreenChanged_) fullscreenChanged_(on);
 }
 
 void DesktopLoop::close() {

@@ -5,11 +5,22 @@
 // no sound device). run() then loops until the window is closed or Director::end() is called:
 //   - SDL events are turned into engine input, posted to the Director's event dispatcher: the
 //     left mouse button as touch 0 (down, drag, up; window positions converted to design
-//     coordinates, y up), each finger on a touch screen as a touch of its own (ids from 1, the
+//     coordinates, y up, through the same fit the picture is drawn with; a press on a letterbox
+//     bar is no touch), each finger on a touch screen as a touch of its own (ids from 1, the
 //     lowest free one, for as long as the finger is down; the mouse events SDL makes up from
-//     fingers are left out), Escape, Backspace and the Android back key as KEY_BACK (pressed and
-//     released), closing the window (or SDL's quit request, which is also how SIGINT and SIGTERM
-//     arrive) as the end of the program, after the lifecycle hook applicationWillTerminate;
+//     fingers are left out; a finger put down on a bar is no touch either), the keyboard and
+//     game controllers as SdlInput translates them (Escape, Backspace and the Android back key
+//     as KEY_BACK, Tab, the arrows, Enter, Space, the d-pad, A, B, Start, controllers plugged in
+//     at any time), closing the window (or SDL's quit request, which is also how SIGINT and
+//     SIGTERM arrive) as the end of the program, after the lifecycle hook
+//     applicationWillTerminate;
+//   - the design area is drawn fitted as the Director's resolution policy says: letterboxed with
+//     its aspect kept for SHOW_ALL, stretched for EXACT_FIT, whatever the window's size, after a
+//     resize, maximised and in fullscreen;
+//   - F11 and Alt+Enter switch fullscreen (the desktop's size) on and off; the choice is told to
+//     the config's fullscreenChanged;
+//   - the window losing the keyboard focus runs the lifecycle hook applicationDidLoseFocus, and
+//     getting it back applicationDidGainFocus;
 //   - the frames follow the animation interval on absolute deadlines of the performance counter
 //     (FrameLoop, FramePacer), never spinning: a frame with work runs on its deadline and is
 //     presented only when it drew (the picture changed); when the next frames have nothing to
@@ -39,6 +50,7 @@
 
 #include "engine/Director.h"
 #include "engine/backends/FrameLoop.h"
+#include "engine/backends/SdlInput.h"
 #include "engine/backends/SdlWindow.h"
 
 union SDL_Event;
@@ -53,6 +65,9 @@ public:
     virtual ~AppLifecycle() = default;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The window lost or got back the keyboard focus (another window is in front); nothing by default.
+    virtual void applicationDidLoseFocus() {}
+    virtual void applicationDidGainFocus() {}
     // The program is about to end because it was asked to close (window, quit request); the
     // scene is still running.
     virtual void applicationWillTerminate() {}
@@ -63,6 +78,8 @@ public:
     struct Config {
         SdlWindow::Config window;  // title from AppInfo, size fitting the display unless given
         bool openAudio = true;     // false: keep the recording audio (no sound device)
+        // Told the new state after F11 or Alt+Enter switched fullscreen (may be empty).
+        std::function<void(bool fullscreen)> fullscreenChanged;
     };
 
     // Opens the window (and the audio); null when there is no display, with the reason in
@@ -95,7 +112,14 @@ public:
     void enterForeground();
     bool isInBackground() const { return background_; }
 
+    // ---- Fullscreen ---------------------------------------------------------------------------
+    // Switches fullscreen on or off and tells fullscreenChanged; what F11 and Alt+Enter do.
+    void toggleFullscreen();
+    // The mapping of the design area onto the window that mouse positions go through now.
+    DesignViewport inputViewport() const;
+
     SdlWindow& window() { return *window_; }
+    SdlInput& keys() { return *keys_; }
     // True when the mixer plays the sound (false: the recording audio is in use).
     bool hasSoundDevice() const { return soundDevice_; }
     // Frames presented by this loop (frames that drew a changed picture).
@@ -117,8 +141,10 @@ private:
     int fingerDown(std::int64_t device, std::int64_t finger);
 
     std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SdlInput> keys_;  // keys and game controllers
     std::shared_ptr<AudioEngine> audio_;
     AppLifecycle* lifecycle_ = nullptr;
+    std::function<void(bool)> fullscreenChanged_;
     FrameLoop frames_{*Director::getInstance()};
     bool soundDevice_ = false;
     bool background_ = false;

@@ -114,13 +114,6 @@ HttpResponse responseOf(const FetchTransfer& t, emscripten_fetch_t* fetch, bool 
     return resp;
 }
 
-// Stops a transfer still running: the browser's side first, then the fetch, whose close runs
-// onError (which finishes the transfer) while the fetch is still valid.
-void stopTransfer(emscripten_fetch_t* fetch) {
-    tarrow_fetch_abort(fetch->id);
-    emscripten_fetch_close(fetch);
-}
-
 // The end of a transfer, from any of the fetch's callbacks.
 void finish(emscripten_fetch_t* fetch, bool loaded) {
     auto* t = static_cast<FetchTransfer*>(fetch->userData);
@@ -130,6 +123,15 @@ void finish(emscripten_fetch_t* fetch, bool loaded) {
     transfers().erase(t);
     if (!t->cancelled) g_deliver(t->owner, std::move(t->request.onComplete), responseOf(*t, fetch, loaded));
     if (!t->closing) emscripten_fetch_close(fetch);
+}
+
+// Stops a transfer still running: the browser's side first, then the transfer is finished here
+// (emscripten_fetch_close runs onError only when the fetch has not reached its last state, which
+// it may have in the progress event that saw the body pass the cap), then the fetch is closed.
+void stopTransfer(emscripten_fetch_t* fetch) {
+    tarrow_fetch_abort(fetch->id);
+    finish(fetch, false);
+    emscripten_fetch_close(fetch);  // an onError it runs finds the transfer finished
 }
 
 void onSuccess(emscripten_fetch_t* fetch) { finish(fetch, true); }
@@ -144,7 +146,7 @@ void onProgress(emscripten_fetch_t* fetch) {
     if (cap > 0 && (loaded > cap || fetch->totalBytes > cap)) {
         t->overCap = true;
         t->closing = true;
-        stopTransfer(fetch);  // runs onError, which delivers the failure
+        stopTransfer(fetch);  // delivers the failure
     }
 }
 
@@ -205,7 +207,7 @@ void HttpClient::shutdown() {
         inFlight_->fetch_sub(1);
         emscripten_fetch_t* fetch = t->fetch;
         if (fetch && fetch->userData) {
-            stopTransfer(fetch);  // runs onError, which drops the transfer unheard
+            stopTransfer(fetch);  // drops the transfer unheard
         }
         if (transfers().count(t)) transfers().erase(t);  // a fetch that never called back
     }

@@ -46,10 +46,13 @@ void OffscreenRenderer::render(Node& root, const Size& design) {
 }
 
 void OffscreenRenderer::render(Director& director) {
-    // As the frame loop draws: the running scene, then the notification node above it.
+    // As the frame loop draws: the running scene, then the notification node above it, fitted
+    // as the Director's policy says.
+    context_->setResolutionPolicy(director.getResolutionPolicy());
     context_->beginFrame(director.getWinSize());
     if (Scene* scene = director.getRunningScene()) scene->visit(context_.get(), DrawState{});
     if (Node* top = director.getNotificationNode()) top->visit(context_.get(), DrawState{});
+    director.getFocusNavigator()->draw(*context_);
     context_->endFrame();
     SDL_RenderPresent(renderer_);
 }

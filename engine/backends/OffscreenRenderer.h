@@ -34,10 +34,11 @@ public:
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
     // Clears the picture and draws `root` and its visible subtree, the design area `design`
-    // stretched over the whole picture.
+    // fitted by the context's fit (stretched over the whole picture unless changed).
     void render(Node& root, const Size& design = Size(750, 1334));
     // Draws the running scene of `director` and then its notification node, with its design size
-    // (just the clear colour when neither is there). Runs no frame: timers, actions and input are left alone.
+    // fitted as its resolution policy says (the context keeps that fit; just the clear colour
+    // when neither is there). Runs no frame: timers, actions and input are left alone.
     void render(Director& director);
 
     int width() const { return width_; }

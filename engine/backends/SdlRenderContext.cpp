@@ -228,21 +228,25 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_.design = designSize;
     viewport_.output = Size(static_cast<float>(w), static_cast<float>(h));
+    viewport_.fit = fit_;
     stats_ = FrameStats{};
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     // The clear waits for the first drawing: an opaque picture over the whole output makes it
     // needless.
     clearPending_ = true;
+    const PixelRect area = viewport_.area();
+    hasBaseClip_ = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
+    baseClip_ = SDL_Rect{area.x, area.y, area.w, area.h};
+    applyClip();
 }
 
 void SdlRenderContext::endFrame() {
     clearIfPending();
     flush();
-    if (!clips_.empty()) {
-        clips_.clear();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    }
+    clips_.clear();
+    hasBaseClip_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     lastStats_ = stats_;
 }
 
@@ -328,7 +332,8 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
                                 static_cast<int>(dst.h)};
         const bool plain = angle == 0 && !mirrored;
         const bool solid = shortcuts_ && copy->opaque && opacity == 255;
-        const bool covers = plain && solid && clips_.empty() && pixelDst.x <= 0 && pixelDst.y <= 0 &&
+        // (Under a letterbox's clip nothing covers the bars: the clear stays.)
+        const bool covers = plain && solid && clips_.empty() && !hasBaseClip_ && pixelDst.x <= 0 && pixelDst.y <= 0 &&
                             pixelDst.x + pixelDst.w >= static_cast<int>(viewport_.output.width) &&
                             pixelDst.y + pixelDst.h >= static_cast<int>(viewport_.output.height);
         if (covers) {
@@ -336,9 +341,14 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         } else {
             clearIfPending();
         }
-        const bool inside = pixelDst.x >= 0 && pixelDst.y >= 0 &&
-                            pixelDst.x + pixelDst.w <= static_cast<int>(viewport_.output.width) &&
-                            pixelDst.y + pixelDst.h <= static_cast<int>(viewport_.output.height);
+        // Inside what may be drawn on (the letterbox's area, or the whole output): nothing of the
+        // copy is clipped away, so a copy stretched once lands the same.
+        const SDL_Rect drawable = hasBaseClip_ ? baseClip_
+                                               : SDL_Rect{0, 0, static_cast<int>(viewport_.output.width),
+                                                          static_cast<int>(viewport_.output.height)};
+        const bool inside = pixelDst.x >= drawable.x && pixelDst.y >= drawable.y &&
+                            pixelDst.x + pixelDst.w <= drawable.x + drawable.w &&
+                            pixelDst.y + pixelDst.h <= drawable.y + drawable.h;
         const bool wholePicture =
             src.x == 0 && src.y == 0 && src.w == texture.getPixelsWide() && src.h == texture.getPixelsHigh();
         SDL_Texture* stretched = nullptr;
@@ -400,7 +410,7 @@ void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToW
         const bool solid = shortcuts_ && color.a == 255;
         const SDL_Rect pixels{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
                               static_cast<int>(r.h)};
-        const bool covers = solid && clips_.empty() && pixels.x <= 0 && pixels.y <= 0 &&
+        const bool covers = solid && clips_.empty() && !hasBaseClip_ && pixels.x <= 0 && pixels.y <= 0 &&
                             pixels.x + pixels.w >= static_cast<int>(viewport_.output.width) &&
                             pixels.y + pixels.h >= static_cast<int>(viewport_.output.height);
         if (covers) {
@@ -442,7 +452,7 @@ void SdlRenderContext::popClip() {
 
 void SdlRenderContext::applyClip() {
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, hasBaseClip_ ? &baseClip_ : nullptr);
         return;
     }
     SDL_Rect r = clips_.back();

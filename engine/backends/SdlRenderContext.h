@@ -1,6 +1,8 @@
 // RenderContext on an SDL_Renderer: what the node tree draws goes to a window or a surface.
 //
-// The design area is stretched to the renderer's whole output (exact fit, DesignViewport).
+// The design area is mapped onto the renderer's output by the fit chosen with setFit
+// (DesignViewport): stretched over the whole output, or letterboxed with its aspect kept, the bars
+// left in the clear colour and nothing drawn on them (every draw is clipped to the design area).
 // Pictures are drawn with straight (not premultiplied) alpha and SDL_BLENDMODE_BLEND, filtered
 // linearly. A quad that lands on the output as a rectangle with sides along the axes (any scale,
 // turned by a multiple of 90 degrees, mirrored, its atlas region stored turned or not) is a plain
@@ -70,6 +72,11 @@ public:
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
 
+    // How the design area is mapped onto the output from the next frame on (stretched by default).
+    void setFit(DesignViewport::Fit fit) { fit_ = fit; }
+    // The Director's policy before each frame: letterboxed for SHOW_ALL, stretched for EXACT_FIT.
+    void setResolutionPolicy(ResolutionPolicy policy) override { fit_ = fitFor(policy); }
+    DesignViewport::Fit fit() const { return fit_; }
     // The colour the output is cleared to at the start of a frame (opaque black by default).
     void setClearColor(const Color4B& color) { clearColor_ = color; }
     // The shortcuts above: no blending for opaque pictures, no clear under a covering one,
@@ -108,6 +115,10 @@ private:
     SDL_Renderer* renderer_;
     std::shared_ptr<Registry> registry_;
     DesignViewport viewport_;
+    DesignViewport::Fit fit_ = DesignViewport::Fit::Stretch;
+    // The design area's box when it does not cover the whole output: every draw is clipped to it.
+    bool hasBaseClip_ = false;
+    SDL_Rect baseClip_{0, 0, 0, 0};
     Color4B clearColor_{0, 0, 0, 255};
     std::vector<SDL_Rect> clips_;
     // The batch of textured (or untextured) triangles waiting for one SDL_RenderGeometry call.

@@ -1,6 +1,7 @@
 #include "engine/backends/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/AppInfo.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/backends/OffscreenRenderer.h"
 
@@ -116,6 +118,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
     };
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (!config.appId.empty()) {
+        // The window class the desktop matches with the menu entry (StartupWMClass, Wayland's app
+        // id). SDL 2.26 reads it from the environment when its video starts; a class the user set
+        // there is kept.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
     w->videoStarted_ = true;
     if (!currentDriverShowsWindows(error)) return nullptr;
@@ -138,9 +147,19 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
         height = static_cast<int>(s.height);
     }
     const std::string title = config.title.empty() ? appInfo().displayName : config.title;
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return fail("window");
+    if (!config.iconFile.empty()) {
+        const std::string path = FileUtils::getInstance().fullPathForFilename(config.iconFile);
+        if (SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str())) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            logf("window: no icon %s", config.iconFile.c_str());
+        }
+    }
     if (!w->createRenderer(config.renderer)) return fail("renderer");
     logLine("renderer: " + w->choice_);
     w->context_ = std::make_unique<SdlRenderContext>(w->renderer_);
@@ -217,6 +236,16 @@ Size SdlWindow::outputSize() const {
 }
 
 void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+bool SdlWindow::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logf("window: fullscreen %s refused (%s)", fullscreen ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool SdlWindow::saveScreenshot(const std::string& path) const { return Screenshot::saveRendererPng(renderer_, path); }
 

@@ -1,8 +1,11 @@
 // The desktop window: SDL video, one resizable window, its renderer and the render context.
 //
 // The window's default size keeps the design aspect and fits the display (0.74 of the usable
-// display height; defaultWindowSize in DesignViewport.h); a size given in the config wins. What
-// the window shows is the design area stretched to its whole output, filtered linearly.
+// display height; defaultWindowSize in DesignViewport.h); a size given in the config wins. How
+// the design area is fitted to the window is the render context's (SdlRenderContext::setFit),
+// filtered linearly. The window may start in fullscreen (the desktop's size, no mode change) and
+// be switched in and out of it. It carries the application's icon (a picture file found through
+// FileUtils) and its id as the window class, so the desktop matches it with the menu entry.
 //
 // The renderer: the one named in the config (tarrow --renderer NAME) when given, else the one
 // the environment variable SDL_RENDER_DRIVER names, else SDL's first working one (OpenGL where
@@ -37,8 +40,11 @@ public:
         std::string title;  // empty: the application's display name (AppInfo)
         int width = 0;      // window size in screen pixels; 0 (either side): fit the display
         int height = 0;
-        Size design{750, 1334};  // the design area whose aspect the default size keeps
-        std::string renderer;    // an SDL render driver by name ("software", "opengl"...); empty: choose
+        Size design{750, 1334};   // the design area whose aspect the default size keeps
+        bool fullscreen = false;  // start in fullscreen (the size above is the size out of it)
+        std::string appId;        // the desktop's application id, the window class (empty: SDL's)
+        std::string iconFile;     // the window's icon, a picture file by resource name (empty: none)
+        std::string renderer;     // an SDL render driver by name ("software", "opengl"...); empty: choose
     };
 
     // Opens the window; null when there is no display to open it on or SDL refuses, with SDL's
@@ -64,8 +70,13 @@ public:
     Size windowSize() const;
     // The renderer's output size in pixels (larger than windowSize on high-density screens).
     Size outputSize() const;
-    // Exact-fit mapping of `design` onto the window, for converting mouse positions.
-    DesignViewport inputViewport(const Size& design) const { return DesignViewport{design, windowSize()}; }
+    // The mapping of `design` onto the window by `fit`, for converting mouse positions.
+    DesignViewport inputViewport(const Size& design, DesignViewport::Fit fit) const {
+        return DesignViewport{design, windowSize(), fit};
+    }
+    // Switches fullscreen (the desktop's size) on or off; false when SDL refused.
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
     // Shows what was drawn since the last present.
     void present();
     // Writes what has been drawn of the current frame (before present) to `path` as PNG.

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/DesktopHost.h"
 #include "app/Run.h"
@@ -156,6 +157,7 @@ int installCommitHook(sqlite3* db, char**, const sqlite3_api_routines*) {
         _exit(5);
     }
     const Options& options = *parsed.options;
+    engine::setAppInfo(tarrowAppInfo());  // as main() does first: the data and resource folders follow it
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(installCommitHook));
     // Store faults are logged; the parent counts them (none are expected).
     engine::setLogSink([](const std::string& line) {

@@ -81,7 +81,10 @@ TEST(EndToEnd, FirstLaunchShowsTheSplashForTwoSecondsThenTheMenu) {
     TempDir early, late;
     RunResult before = runScript(early.path(), "wait 1.9\n");
     ASSERT_EQ(before.status, 0) << before.logText();
-    EXPECT_EQ(find(before.log, "scene SplashScene"), 0) << before.logText();
+    // The run log opens with the resource folder; the splash is the first thing after it.
+    ASSERT_FALSE(before.log.empty());
+    EXPECT_EQ(before.log[0].rfind("resources ", 0), 0u) << before.logText();
+    EXPECT_EQ(find(before.log, "scene SplashScene"), 1) << before.logText();
     EXPECT_EQ(find(before.log, "scene MenuScene"), -1) << before.logText();
 
     RunResult after = runScript(late.path(), "wait 2.6\n");

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BuildConfig.h"
+#include "app/ResourceCheck.h"
 #include "engine/Texture.h"
 #include "tests/app/AppRunSupport.h"
 
@@ -122,4 +124,78 @@ TEST(Program, WithoutADisplayAWindowRunSaysSoInOneLineAndEndsWithStatusOne) {
         if (line.rfind("tarrow: no display to open a window on", 0) == 0) ++lines;
     }
     EXPECT_EQ(lines, 1) << r.logText();
+}
+
+namespace {
+
+// A resource root of links to the build's generated files, leaving out `leaveOut` (none: "").
+void linkResourceRoot(const std::string& root, const std::string& leaveOut) {
+    namespace fs = std::filesystem;
+    for (const std::string& file : resourceRootFiles()) {
+        if (file == leaveOut) continue;
+        const fs::path link = fs::path(root) / file;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(fs::path(TARROW_TEST_RES_DIR) / file, link);
+    }
+}
+
+}  // namespace
+
+TEST(Program, AResourceFolderThatIsMissingOrIncompleteGetsOneLineNamingItAndStatusTwo) {
+    const std::vector<std::string>& files = resourceRootFiles();
+    ASSERT_GT(files.size(), 10u);
+    TempDir data, empty, partial;
+    const std::string& dropped = files[files.size() / 2];
+    linkResourceRoot(partial.path(), dropped);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* envDir;  // TARROW_RES_DIR; null: unset
+        std::string folder, missing;
+    };
+    const std::vector<std::string> game = {"--headless", "--data-dir", data.path()};
+    const Case cases[] = {
+        {"--res-dir that does not exist",
+         {"--res-dir", empty.path() + "/nope"},
+         nullptr,
+         empty.path() + "/nope",
+         files[0]},
+        {"empty --res-dir", {"--res-dir", empty.path()}, nullptr, empty.path(), files[0]},
+        {"--res-dir lacking one file", {"--res-dir", partial.path()}, nullptr, partial.path(), dropped},
+        {"TARROW_RES_DIR lacking one file", {}, partial.path().c_str(), partial.path(), dropped},
+        {"--res-dir wins over a good TARROW_RES_DIR",
+         {"--res-dir", empty.path()},
+         TARROW_TEST_RES_DIR,
+         empty.path(),
+         files[0]},
+        {"a simulation checks it too", {"--simulate", "1", "--res-dir", empty.path()}, nullptr, empty.path(), files[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.envDir) {
+            ::setenv("TARROW_RES_DIR", c.envDir, 1);
+        } else {
+            ::unsetenv("TARROW_RES_DIR");
+        }
+        std::vector<std::string> args = game;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = runProgram(args, 30);
+        ::unsetenv("TARROW_RES_DIR");
+        EXPECT_EQ(r.status, 2) << r.logText();
+        ASSERT_EQ(r.log.size(), 1u) << r.logText();
+        EXPECT_NE(r.log[0].find(c.folder + " "), std::string::npos) << r.log[0];
+        EXPECT_NE(r.log[0].find(c.missing), std::string::npos) << r.log[0];
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(Program, ACompleteResourceFolderFromTheEnvironmentIsUsed) {
+    TempDir data, root;
+    linkResourceRoot(root.path(), "");
+    ::setenv("TARROW_RES_DIR", root.path().c_str(), 1);
+    RunResult r = runScript(data.path(), "wait 2.1\n");
+    ::unsetenv("TARROW_RES_DIR");
+    EXPECT_EQ(r.status, 0) << r.logText();
+    EXPECT_EQ(find(r.log, "resources " + root.path() + " (TARROW_RES_DIR)"), 0) << r.logText();
+    EXPECT_GE(find(r.log, "scene MenuScene"), 0) << r.logText();
 }

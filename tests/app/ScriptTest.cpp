@@ -87,7 +87,13 @@ TEST(Script, ALineThatCannotBeUnderstoodIsReportedWithItsNumberAndNothingIsKept)
         {"move 10 1335", "above the screen"},
         {"press x y", "coordinates are numbers"},
         {"tap 1,5 2", "a comma is no decimal point"},
-        {"key home", "only the back key"},
+        {"key home", "a key the game does not use"},
+        {"key tab tab", "one key a line"},
+        {"pad", "pad needs what to do"},
+        {"pad z", "a button the controller has not"},
+        {"pad stick 2 0", "the stick goes from -1 to 1"},
+        {"pad stick 0", "the stick needs two numbers"},
+        {"pad a b", "one button a line"},
         {"key", "key needs a name"},
         {"shot", "shot needs a file"},
         {"shot menu.jpg", "only PNG files"},
@@ -103,6 +109,82 @@ TEST(Script, ALineThatCannotBeUnderstoodIsReportedWithItsNumberAndNothingIsKept)
         EXPECT_FALSE(r.error.empty()) << c.line;
         EXPECT_TRUE(r.commands.empty()) << c.line;
     }
+}
+
+TEST(Script, ReadsTheKeyboardAndGameControllerCommands) {
+    ScriptParseResult r =
+        parseScript("key tab\nkey shift+tab\nkey alt+enter\nkey back\npad plug\npad a\npad stick -1 0.5\npad unplug\n");
+    ASSERT_EQ(r.errorLine, 0) << r.error;
+    const std::vector<Kind> kinds = {Kind::Key,     Kind::Key,       Kind::Key,      Kind::KeyBack,
+                                     Kind::PadPlug, Kind::PadButton, Kind::PadStick, Kind::PadUnplug};
+    ASSERT_EQ(r.commands.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(r.commands[i].kind, kinds[i]) << "command " << i;
+    EXPECT_EQ(r.commands[0].name, "tab");
+    EXPECT_EQ(r.commands[1].name, "shift+tab");
+    EXPECT_EQ(r.commands[5].name, "a");
+    EXPECT_FLOAT_EQ(r.commands[6].x, -1);
+    EXPECT_FLOAT_EQ(r.commands[6].y, 0.5f);
+    // Every listed name is read back as itself.
+    for (const std::string& name : scriptKeyNames()) {
+        ScriptParseResult one = parseScript("key " + name + "\n");
+        ASSERT_EQ(one.errorLine, 0) << name;
+        EXPECT_EQ(one.commands[0].name, name);
+    }
+    for (const std::string& name : scriptPadButtonNames()) {
+        ScriptParseResult one = parseScript("pad " + name + "\n");
+        ASSERT_EQ(one.errorLine, 0) << name;
+        EXPECT_EQ(one.commands[0].name, name);
+    }
+}
+
+// A backend that records what the device commands asked for, frame by frame.
+struct DeviceRecorder {
+    std::vector<std::string> events;
+    bool refuse = false;
+    ScriptBackend backend() {
+        ScriptBackend b;
+        b.frame = [this](float) { events.push_back("frame"); };
+        b.key = [this](const std::string& n, bool down) {
+            events.push_back("key " + n + (down ? " down" : " up"));
+            return !refuse;
+        };
+        b.padButton = [this](const std::string& n, bool down) {
+            events.push_back("pad " + n + (down ? " down" : " up"));
+            return !refuse;
+        };
+        b.padPlug = [this](bool plugged) {
+            events.push_back(plugged ? "plug" : "unplug");
+            return !refuse;
+        };
+        b.padStick = [this](float x, float y) {
+            events.push_back("stick " + std::to_string(static_cast<int>(x * 10)) + " " +
+                             std::to_string(static_cast<int>(y * 10)));
+            return !refuse;
+        };
+        return b;
+    }
+};
+
+TEST(Script, DeviceCommandsDriveTheDevicesAndRunTheirFrames) {
+    ScriptParseResult r = parseScript("pad plug\nkey enter\npad a\npad stick 0 -1\n");
+    ASSERT_EQ(r.errorLine, 0) << r.error;
+    DeviceRecorder rec;
+    EXPECT_EQ(runScript(r.commands, rec.backend()), 0);
+    const std::vector<std::string> expected = {"plug",  "frame",       "key enter down", "key enter up",
+                                               "frame", "pad a down",  "frame",          "pad a up",
+                                               "frame", "stick 0 -10", "frame"};
+    EXPECT_EQ(rec.events, expected);
+
+    // A device that cannot do it (no controller plugged in) ends the run with status 1.
+    DeviceRecorder refusing;
+    refusing.refuse = true;
+    ScriptParseResult two = parseScript("pad a\nwait 1\n");
+    EXPECT_EQ(runScript(two.commands, refusing.backend()), 1);
+    EXPECT_EQ(refusing.events, (std::vector<std::string>{"pad a down"}));
+    // A backend without devices refuses them the same way.
+    ScriptBackend bare;
+    bare.frame = [](float) {};
+    EXPECT_EQ(runScript(parseScript("key tab\n").commands, bare), 1);
 }
 
 }  // namespace

@@ -62,21 +62,33 @@ TEST(SimulateMode, ChecksTheRulesAfterEveryMoveAndReportsMemoryAfterTheLastGame)
 // (tarrow --simulate 200 --seed S: the "game " lines of standard output, then the "game time" line
 // of the log).
 TEST(SimulateMode, SameSeedPlaysTheRecordedGames) {
+    // Under the sanitizers a game costs about a hundred times more: there the first games of each
+    // seed are compared (the same seed plays the same games whatever the count), and the total
+    // time of play only where all 200 are played.
+#if defined(TARROW_SANITIZED_BUILD)
+    const std::size_t games = 30;
+#else
+    const std::size_t games = 200;
+#endif
     const std::filesystem::path dir = std::filesystem::path(TARROW_TEST_DATA_DIR).parent_path() / "app" / "simulate";
     for (const char* seed : {"1", "2", "3"}) {
         SCOPED_TRACE(std::string("seed ") + seed);
         std::ifstream file(dir / (std::string("seed-") + seed + ".txt"));
         ASSERT_TRUE(file) << "missing fixture for seed " << seed;
         std::vector<std::string> expected;
-        for (std::string l; std::getline(file, l);) expected.push_back(l);
+        for (std::string l; std::getline(file, l);) {
+            if (l.rfind("game time", 0) == 0 ? games == 200 : expected.size() < games) expected.push_back(l);
+        }
 
-        RunResult run = runProgram({"--simulate", "200", "--seed", seed}, 120);
+        RunResult run = runProgram({"--simulate", std::to_string(games), "--seed", seed}, 240);
         ASSERT_EQ(run.status, 0) << run.logText();
         std::vector<std::string> actual;
         for (const std::string& l : outLines(run))
             if (l.rfind("game ", 0) == 0) actual.push_back(l);
-        for (const std::string& l : run.log)
-            if (l.rfind("game time", 0) == 0) actual.push_back(l);
+        if (games == 200) {
+            for (const std::string& l : run.log)
+                if (l.rfind("game time", 0) == 0) actual.push_back(l);
+        }
         ASSERT_EQ(actual.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
     }

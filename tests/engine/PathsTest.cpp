@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BuildConfig.h"
 #include "engine/AppInfo.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -102,23 +101,54 @@ TEST_F(PathsTest, UncreatableDataDirectoryIsStillReported) {
 }
 
 TEST_F(PathsTest, ResourceRootFollowsTheResolutionOrder) {
-    TempDir withRes;
-    fs::create_directories(withRes.file(engine::kResourceFolderBesideExe));
-    TempDir withoutRes;
+    // An installed layout (bin/ beside share/tarrow), a portable one (share/tarrow beside the
+    // executable), a bare folder, and two share folders for XDG_DATA_DIRS.
+    TempDir installed;
+    fs::create_directories(installed.file("bin"));
+    fs::create_directories(installed.file("share/tarrow"));
+    TempDir portable;
+    fs::create_directories(portable.file("share/tarrow"));
+    TempDir bare;
+    TempDir xdgA, xdgB;
+    fs::create_directories(xdgB.file("tarrow"));
+    const std::string xdgDirs = xdgA.path() + ":relative/share:" + xdgB.path();
+    const std::string env = "TARROW_RES_DIR";
     struct Case {
         const char* name;
-        std::string override, exeDir, expected;
+        engine::ResourceSearch search;
+        std::string root, source;
     } cases[] = {
-        {"override first", "/r/root/", withRes.path(), "/r/root"},
-        {"folder beside the executable", "", withRes.path(), withRes.file(engine::kResourceFolderBesideExe)},
-        {"build tree when nothing is beside", "", withoutRes.path(),
-         fs::path(TARROW_BUILD_RES_DIR).lexically_normal().string()},
-        {"build tree when the executable is unknown", "", "",
-         fs::path(TARROW_BUILD_RES_DIR).lexically_normal().string()},
+        {"--res-dir first, as given",
+         {"tarrow", "/r/root/", env, "/env", installed.file("bin"), xdgDirs},
+         "/r/root",
+         "--res-dir"},
+        {"TARROW_RES_DIR next", {"tarrow", "", env, "/env/res", installed.file("bin"), xdgDirs}, "/env/res", env},
+        {"share/tarrow beside the executable",
+         {"tarrow", "", env, "", portable.path(), xdgDirs},
+         portable.file("share/tarrow"),
+         "the executable's folder"},
+        {"../share/tarrow above it",
+         {"tarrow", "", env, "", installed.file("bin"), xdgDirs},
+         installed.file("share/tarrow"),
+         "the executable's folder"},
+        {"XDG_DATA_DIRS in order, relative entries skipped",
+         {"tarrow", "", env, "", bare.path(), xdgDirs},
+         xdgB.file("tarrow"),
+         "XDG_DATA_DIRS"},
+        {"nothing found: the place above the executable",
+         {"tarrow", "", env, "", bare.path() + "/bin", xdgA.path()},
+         bare.file("share/tarrow"),
+         "nowhere"},
+        {"another application's name finds none of these",
+         {"other", "", env, "", installed.file("bin"), xdgDirs},
+         installed.file("share/other"),
+         "nowhere"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(engine::resolveResourceRoot(c.override, c.exeDir), c.expected);
+        const engine::ResourceRootChoice choice = engine::chooseResourceRoot(c.search);
+        EXPECT_EQ(choice.root, c.root);
+        EXPECT_EQ(choice.source, c.source);
     }
 }
 
@@ -128,7 +158,34 @@ TEST_F(PathsTest, ResourceRootUsesTheOverrideAndTheRealExecutable) {
     EXPECT_EQ(engine::getResourceRoot(), dir.path());
     engine::setResourceRootOverride("");
     EXPECT_EQ(engine::getExecutableDir(), fs::path(TARROW_BINARY_DIR "/tests").lexically_normal().string());
-    EXPECT_EQ(engine::getResourceRoot(), engine::resolveResourceRoot("", engine::getExecutableDir()));
+    // The tests live in <build>/tests: ../share/tarrow is the build's generated root.
+    ScopedEnv env;
+    env.set("TARROW_RES_DIR", nullptr);
+    EXPECT_EQ(engine::chooseResourceRoot(engine::currentResourceSearch()).root,
+              fs::path(TARROW_TEST_RES_DIR).lexically_normal().string());
+}
+
+TEST_F(PathsTest, FirstMissingFileNamesTheFirstAbsentOne) {
+    TempDir root;
+    fs::create_directories(root.file("res"));
+    { std::ofstream(root.file("res/a.png")) << "x"; }
+    fs::create_directories(root.file("res/dir.png"));  // a folder is not the file
+    struct Case {
+        const char* name;
+        std::string root;
+        std::vector<std::string> files;
+        std::string missing;
+    } cases[] = {
+        {"all there", root.path(), {"res/a.png"}, ""},
+        {"the first absent one", root.path(), {"res/a.png", "res/b.png", "res/c.png"}, "res/b.png"},
+        {"a folder in its place", root.path(), {"res/dir.png"}, "res/dir.png"},
+        {"no such root", root.file("nope"), {"res/a.png"}, "res/a.png"},
+        {"empty list", root.file("nope"), {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::firstMissingFile(c.root, c.files), c.missing);
+    }
 }
 
 }  // namespace

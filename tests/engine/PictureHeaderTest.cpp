@@ -134,6 +134,44 @@ TEST(PictureHeader, AFileIsMeasuredAsItsBytesAreAndThePositionIsKept) {
     EXPECT_EQ(why, "the file cannot be opened");
 }
 
+// Every chunk of a PNG is checked before a decoder sees it, since the decoders differ on damaged
+// chunks (libpng refuses a bad CRC, the browser build's stb_image reads past it).
+TEST(PictureHeader, PngChunksAreCheckedToTheirEnd) {
+    const std::string good = testsupport::smallPng(64, 48);
+    auto hostile = [](const char* name) {
+        for (const auto& p : hostilePictures()) {
+            if (p.name == name) return p.bytes;
+        }
+        return std::string();
+    };
+    std::string longChunk = good;
+    longChunk.replace(33, 4, std::string("\xff\xff\xff\xf0", 4));  // the first chunk after IHDR
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* problem;  // "" when intact
+    } cases[] = {
+        {"intact", good, ""},
+        {"a data chunk with a bad CRC", hostile("png_bad_crc"), "chunk IDAT has a bad CRC"},
+        {"cut short in its data", hostile("truncated_png"), "cut short in its IDAT chunk"},
+        {"no IEND", good.substr(0, good.size() - 12), "ends before its IEND chunk"},
+        {"a chunk claiming 4 GB", longChunk, "claims 4294967280 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        SDL_RWops* source = SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size()));
+        const std::string problem = engine::pngChunkProblem(source);
+        EXPECT_EQ(SDL_RWtell(source), 0) << "put back where it was";
+        SDL_RWclose(source);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
 TEST(PictureHeader, SizeProblems) {
     const PictureHeader square{PictureFormat::Png, 2048, 2048};
     EXPECT_EQ(engine::pictureSizeProblem(square, 2048), "");

@@ -110,6 +110,41 @@ TEST(DesignViewportTest, DesignPointsMapToTheOutputAndBack) {
     }
 }
 
+TEST(DesignViewportTest, ALetterboxKeepsTheAspectCentredWithBars) {
+    using Fit = DesignViewport::Fit;
+    struct Case {
+        const char* name;
+        Size output;
+        engine::PixelRect area;  // where the design area lands
+        Vec2 design, pixel;      // one point of it
+    };
+    const Case cases[] = {
+        {"the design's own shape: no bars", {375, 667}, {0, 0, 375, 667}, {750, 0}, {375, 667}},
+        {"twice as wide: bars at the sides", {1500, 1334}, {375, 0, 750, 1334}, {0, 0}, {375, 1334}},
+        {"twice as tall: bars at top and bottom", {375, 2668}, {0, 1001, 375, 667}, {375, 1334}, {187.5f, 1000.5f}},
+        {"a landscape screen", {1280, 1024}, {352, 0, 576, 1024}, {750, 1334}, {927.86f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignViewport vp{Size(750, 1334), c.output, Fit::Letterbox};
+        EXPECT_FLOAT_EQ(vp.scaleX(), vp.scaleY());
+        EXPECT_EQ(vp.area(), c.area);
+        const Vec2 p = vp.toOutput(c.design);
+        EXPECT_NEAR(p.x, c.pixel.x, 0.2);
+        EXPECT_NEAR(p.y, c.pixel.y, 0.2);
+        const Vec2 back = vp.toDesign(c.pixel);
+        EXPECT_NEAR(back.x, c.design.x, 0.3);
+        EXPECT_NEAR(back.y, c.design.y, 0.3);
+    }
+    // A point on a bar is outside the design area; a clip is held inside the area.
+    DesignViewport wide{Size(750, 1334), Size(1500, 1334), Fit::Letterbox};
+    EXPECT_LT(wide.toDesign(Vec2(100, 667)).x, 0);
+    engine::PixelRect clip = engine::toPixelRect(wide, engine::Rect(-100, 0, 300, 1334));
+    EXPECT_EQ(clip, (engine::PixelRect{375, 0, 200, 1334}));
+    EXPECT_EQ(engine::fitFor(engine::ResolutionPolicy::SHOW_ALL), Fit::Letterbox);
+    EXPECT_EQ(engine::fitFor(engine::ResolutionPolicy::EXACT_FIT), Fit::Stretch);
+}
+
 TEST(DesignViewportTest, DefaultWindowKeepsTheDesignAspectAndFitsTheDisplay) {
     struct Case {
         int usableW, usableH;

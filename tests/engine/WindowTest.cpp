@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "X11WindowFacts.h"
 #include "engine/ActionIntervals.h"
 #include "engine/AppInfo.h"
 #include "engine/AudioEngine.h"
@@ -628,6 +629,258 @@ TEST_P(WindowTest, InputWakesASleepingLoopAtOnce) {
     clicker.join();
     EXPECT_GE(heardAt, 0.29);
     EXPECT_LT(heardAt, 1.0) << "the click did not wait for the timer";
+}
+
+// A scene for the letterbox: the design area green, with a blue square in its top left corner.
+RefPtr<Scene> letterboxScene() {
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 200, 0, 255), 750, 1334));
+    auto corner = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    corner->setPosition(0, 1234);
+    scene->addChild(corner);
+    return scene;
+}
+
+// The window's picture as RGBA pixels (freed with it).
+struct WindowPicture {
+    explicit WindowPicture(SdlWindow& window) {
+        enginetest::TempDir dir;
+        if (!window.saveScreenshot(dir.file("shot.png"))) return;
+        SDL_Surface* png = IMG_Load(dir.file("shot.png").c_str());
+        if (!png) return;
+        surface = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(png);
+    }
+    ~WindowPicture() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Color4B at(int x, int y) const {
+        const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        return Color4B(p[0], p[1], p[2], 255);
+    }
+    SDL_Surface* surface = nullptr;
+};
+
+// Waits for the X server (or SDL) to give the window `size`; true when it has.
+bool waitForSize(DesktopLoop* loop, const Size& size) {
+    for (int i = 0; i < 200 && loop->window().windowSize() != size; ++i) {
+        loop->pumpEvents();
+        SDL_Delay(10);
+    }
+    return loop->window().windowSize() == size;
+}
+
+// The picture of one frame shows the design area exactly in the letterbox rectangle that its
+// aspect gives: green inside up to its edges, the blue corner at its top left, black bars outside.
+void expectLetterboxed(DesktopLoop* loop, const char* what) {
+    SCOPED_TRACE(what);
+    // A few frames shown at the new size (OpenGL takes a drawable's new size at a present, once
+    // the X server has told it), then one drawn and read back before it is presented.
+    for (int i = 0; i < 5; ++i) {
+        loop->pumpEvents();
+        loop->runFrame(0.02f);
+        SDL_Delay(10);
+    }
+    Director::getInstance()->mainLoop(0.02f);
+    WindowPicture shot(loop->window());
+    ASSERT_TRUE(shot.surface);
+    const Size out = loop->window().outputSize();
+    ASSERT_EQ(shot.surface->w, static_cast<int>(out.width));
+    const PixelRect box = DesignViewport{Size(750, 1334), out, DesignViewport::Fit::Letterbox}.area();
+    // The box keeps the design aspect and touches two opposite sides of the window.
+    EXPECT_NEAR(static_cast<double>(box.w) / box.h, 750.0 / 1334.0, 2.0 / box.h);
+    EXPECT_TRUE(box.w == shot.surface->w || box.h == shot.surface->h) << box.w << "x" << box.h;
+    const Color4B green(0, 200, 0, 255), blue(0, 0, 255, 255), black(0, 0, 0, 255);
+    EXPECT_EQ(shot.at(box.x + 1, box.y + 1), blue);
+    EXPECT_EQ(shot.at(box.x + box.w - 2, box.y + box.h - 2), green);
+    EXPECT_EQ(shot.at(box.x + box.w - 2, box.y + 1), green);
+    EXPECT_EQ(shot.at(box.x + 1, box.y + box.h - 2), green);
+    if (box.x >= 2) {
+        EXPECT_EQ(shot.at(box.x - 2, box.y + box.h / 2), black) << "left bar";
+        EXPECT_EQ(shot.at(box.x + box.w + 1, box.y + box.h / 2), black) << "right bar";
+        EXPECT_EQ(shot.at(0, 0), black);
+    }
+    if (box.y >= 2) {
+        EXPECT_EQ(shot.at(box.x + box.w / 2, box.y - 2), black) << "top bar";
+        EXPECT_EQ(shot.at(box.x + box.w / 2, box.y + box.h + 1), black) << "bottom bar";
+    }
+}
+
+TEST_P(WindowTest, TheDesignAreaKeepsItsAspectInAResizedAndAFullscreenWindow) {
+    Director::getInstance()->setDesignResolutionSize(750, 1334, ResolutionPolicy::SHOW_ALL);
+    std::vector<bool> told;
+    DesktopLoop::Config config;
+    config.window.width = 450;
+    config.window.height = 800;
+    config.openAudio = false;
+    config.fullscreenChanged = [&told](bool on) { told.push_back(on); };
+    std::string error;
+    loop_ = DesktopLoop::open(config, &error);
+    ASSERT_TRUE(loop_) << error;
+    DesktopLoop* loop = loop_.get();
+    Director::getInstance()->runWithScene(letterboxScene());
+    expectLetterboxed(loop, "the opening size");
+
+    for (Size size : {Size(600, 300), Size(300, 700)}) {
+        SDL_SetWindowSize(loop->window().window(), static_cast<int>(size.width), static_cast<int>(size.height));
+        ASSERT_TRUE(waitForSize(loop, size));
+        expectLetterboxed(loop, size.width > size.height ? "wider than tall" : "taller and narrower");
+    }
+}
+
+// A window manager on the test's X server (fullscreen is the window manager's to grant), stopped
+// at scope exit; nothing on SDL's dummy driver.
+class WindowManager {
+public:
+    bool start(const std::string& display) {
+        const char* binary = "/usr/bin/matchbox-window-manager";
+        if (::access(binary, X_OK) != 0) return false;
+        pid_ = ::fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int devnull = ::open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                ::dup2(devnull, 1);
+                ::dup2(devnull, 2);
+            }
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::execl(binary, "matchbox-window-manager", "-use_titlebar", "no", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it takes the screen
+        int status = 0;
+        return ::waitpid(pid_, &status, WNOHANG) == 0;  // still running
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST_P(WindowTest, F11AndAltEnterSwitchFullscreenWhichLetterboxesTheDesignArea) {
+    WindowManager manager;
+    if (std::string(GetParam()) == "x11") {
+        ASSERT_TRUE(manager.start(xvfb_.display())) << "no window manager";
+    }
+    Director::getInstance()->setDesignResolutionSize(750, 1334, ResolutionPolicy::SHOW_ALL);
+    std::vector<bool> told;
+    DesktopLoop::Config config;
+    config.window.width = 450;
+    config.window.height = 800;
+    config.openAudio = false;
+    config.fullscreenChanged = [&told](bool on) { told.push_back(on); };
+    std::string error;
+    loop_ = DesktopLoop::open(config, &error);
+    ASSERT_TRUE(loop_) << error;
+    DesktopLoop* loop = loop_.get();
+    Director::getInstance()->runWithScene(letterboxScene());
+
+    pushKey(SDLK_F11, true);
+    pushKey(SDLK_F11, false);
+    ASSERT_TRUE(loop->pumpEvents());
+    EXPECT_TRUE(loop->window().isFullscreen());
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    ASSERT_TRUE(waitForSize(loop, Size(static_cast<float>(display.w), static_cast<float>(display.h))))
+        << "fullscreen is the display's size";
+    expectLetterboxed(loop, "fullscreen");
+
+    // Alt+Enter switches it back; the choice is told each time.
+    SDL_Event altEnter{};
+    altEnter.type = SDL_KEYDOWN;
+    altEnter.key.state = SDL_PRESSED;
+    altEnter.key.keysym.sym = SDLK_RETURN;
+    altEnter.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(SDL_PushEvent(&altEnter), 1);
+    ASSERT_TRUE(loop->pumpEvents());
+    EXPECT_FALSE(loop->window().isFullscreen());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST_P(WindowTest, TheWindowCarriesTheIconAndTheApplicationsClass) {
+    if (std::string(GetParam()) != "x11") GTEST_SKIP() << "SDL's dummy driver keeps no icon or class";
+    // A 16 x 16 icon, red, as a picture file.
+    enginetest::TempDir dir;
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(red);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(red, dir.file("icon.png").c_str()), 0);
+    SDL_FreeSurface(red);
+    DesktopLoop::Config config;
+    config.window.width = 300;
+    config.window.height = 400;
+    config.window.iconFile = dir.file("icon.png");
+    config.window.appId = "org.example.probe";
+    config.openAudio = false;
+    std::string error;
+    loop_ = DesktopLoop::open(config, &error);
+    ASSERT_TRUE(loop_) << error;
+
+    const X11WindowFacts facts = readX11WindowFacts(loop_->window().window());
+    ASSERT_TRUE(facts.read) << facts.error;
+    EXPECT_EQ(facts.iconWidth, 16);
+    EXPECT_EQ(facts.iconHeight, 16);
+    EXPECT_EQ(facts.iconFirstPixel, 0xFFFF0000u) << "opaque red";
+    EXPECT_EQ(facts.windowClass, "org.example.probe");
+}
+
+TEST_P(WindowTest, ClicksMapThroughTheLetterboxAndAPressOnABarIsNoTouch) {
+    Director::getInstance()->setDesignResolutionSize(750, 1334, ResolutionPolicy::SHOW_ALL);
+    DesktopLoop* loop = open(600, 300);
+    ASSERT_TRUE(loop);
+    Heard heard;
+    Director::getInstance()->runWithScene(probeScene(heard));
+    const DesignViewport fit = loop->inputViewport();
+    ASSERT_EQ(fit.fit, DesignViewport::Fit::Letterbox);
+    const PixelRect box = fit.area();
+    ASSERT_GT(box.x, 20);
+    pushMouse(SDL_MOUSEBUTTONDOWN, box.x / 2, 150);  // on the left bar
+    pushMouse(SDL_MOUSEBUTTONUP, box.x / 2, 150);
+    ASSERT_TRUE(loop->pumpEvents());
+    Director::getInstance()->mainLoop(0.02f);
+    EXPECT_TRUE(heard.touches.empty());
+    pushMouse(SDL_MOUSEBUTTONDOWN, 300, 75);  // the middle column, a quarter down
+    ASSERT_TRUE(loop->pumpEvents());
+    Director::getInstance()->mainLoop(0.02f);
+    ASSERT_GE(heard.touches.size(), 1u);
+    EXPECT_EQ(heard.touches[0].first, 'b');
+    EXPECT_TRUE(heard.touches[0].second.fuzzyEquals(Vec2(375, 1000.5f), 3.0f))
+        << heard.touches[0].second.x << "," << heard.touches[0].second.y;
+}
+
+class FocusProbe : public AppLifecycle {
+public:
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    void applicationDidLoseFocus() override { calls.push_back("focus lost"); }
+    void applicationDidGainFocus() override { calls.push_back("focus back"); }
+    std::vector<std::string> calls;
+};
+
+TEST_P(WindowTest, LosingAndGettingBackTheFocusTellTheApplication) {
+    DesktopLoop* loop = open();
+    ASSERT_TRUE(loop);
+    FocusProbe probe;
+    loop->setLifecycle(&probe);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(loop->pumpEvents());
+    // (Under X the server may add focus changes of its own; ours come in this order.)
+    std::vector<std::string> ours;
+    for (const std::string& c : probe.calls) {
+        if (ours.empty() ? c == "focus lost" : true) ours.push_back(c);
+    }
+    ASSERT_GE(ours.size(), 2u);
+    EXPECT_EQ(ours[0], "focus lost");
+    EXPECT_EQ(ours[1], "focus back");
+    EXPECT_TRUE(loop->isInBackground() == false) << "losing the focus is not going to the background";
+    loop->setLifecycle(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, ::testing::Values("dummy", "x11"),

@@ -13,7 +13,7 @@ namespace {
 
 using gametest::GameFixture;
 
-const std::string kAtlas = std::string(TARROW_BINARY_DIR) + "/resources/res/game.plist";
+const std::string kAtlas = std::string(TARROW_TEST_RES_DIR) + "/res/game.plist";
 
 class GameBoardRealAtlasTest : public GameFixture {
 protected:

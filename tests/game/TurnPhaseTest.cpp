@@ -11,7 +11,9 @@
 #include "data/SoundEngine.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "game/AirPlane.h"
 #include "game/GameBoard.h"
+#include "game/RandomDice.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -175,6 +177,34 @@ TEST_F(TurnPhaseTest, EveryInputActsOnlyInThePhasesThatAllowItAndIsOtherwiseIgno
     }
     // Eight inputs; seven phases and six paused ones for a person, one fewer of each for the computer.
     EXPECT_EQ(checked, static_cast<int>(std::size(kInputs)) * (7 + 6 + 6 + 5));
+}
+
+// Enter or Space on the die and Enter on an aeroplane go through the board's entry points as a
+// tap does: they act in the phases a tap acts in and are refused, with the tap's debug line, in
+// the others (a paused board, a move under way).
+TEST_F(TurnPhaseTest, TheKeyboardRollsAndChoosesThroughTheEntryPointsATapUses) {
+    ASSERT_TRUE(boardIn(Phase::AwaitingRoll, true));
+    GameBoard* b = board();
+    ASSERT_TRUE(b->pauseTurn());
+    const std::size_t refusedRolls = ignoredLines(Input::DieTap);
+    b->getDice()->activateFocus();
+    EXPECT_EQ(ignoredLines(Input::DieTap), refusedRolls + 1) << "a paused board refuses the key as it refuses a tap";
+    EXPECT_EQ(b->getTurnPhase(), Phase::AwaitingRoll);
+    EXPECT_FALSE(b->getDice()->isRolling());
+    ASSERT_TRUE(b->resumeTurn());
+
+    b->getDice()->activateFocus();
+    EXPECT_EQ(b->getTurnPhase(), Phase::Rolling);
+    ASSERT_GE(runUntil([&] { return b->getTurnPhase() == Phase::Choosing; }, 3), 0);
+    AirPlane* first = plane(GAME_COLOR_GREEN, 0);
+    AirPlane* second = plane(GAME_COLOR_GREEN, 1);
+    ASSERT_TRUE(first->isFocusUsable());
+    first->activateFocus();
+    EXPECT_EQ(b->getTurnPhase(), Phase::Moving);
+    second->activateFocus();  // a second choice in the same turn
+    EXPECT_EQ(observer_.of(Kind::MoveStarted).size(), 1u);
+    ASSERT_GE(runUntil([&] { return b->getTurnPhase() == Phase::TurnDone; }, 3), 0);
+    EXPECT_EQ(observer_.of(Kind::MoveStarted).size(), 1u);
 }
 
 TEST_F(TurnPhaseTest, APausedBoardHoldsItsPhaseAndPicksTheTurnUpWhereItStopped) {

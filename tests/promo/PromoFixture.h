@@ -78,6 +78,7 @@ protected:
         ASSERT_TRUE(server.isRunning());
         dataDir_ = dir_.path() + "/data";
         engine::setDataDirOverride(dataDir_);
+        engine::setResourceRootOverride(TARROW_TEST_RES_DIR);  // the build's font for the ads' labels
         releasePromoSingletons();
         openStore();
         headless_.emplace();
@@ -104,6 +105,7 @@ protected:
         setPromoStore(nullptr);
         store_.reset();
         engine::setDataDirOverride("");
+        engine::setResourceRootOverride("");
         QBConfigManager::setFetchLimits(QBConfigManager::FetchLimits());
     }
 

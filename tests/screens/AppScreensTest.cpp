@@ -19,6 +19,7 @@
 #include "data/SoundEngine.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/FocusNavigator.h"
 #include "engine/HostMethods.h"
 #include "engine/Label.h"
 #include "engine/Language.h"
@@ -46,6 +47,7 @@
 #include "screens/MenuLayer.h"
 #include "screens/MenuScene.h"
 #include "screens/PauseLayer.h"
+#include "screens/ScreenParts.h"
 #include "screens/SettingLayer.h"
 #include "screens/SplashScene.h"
 #include "tests/support/EngineFixture.h"
@@ -66,7 +68,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         engine::setDataDirOverride(dir_);
-        engine::setResourceRootOverride(TARROW_BINARY_DIR "/resources");
+        engine::setResourceRootOverride(TARROW_TEST_RES_DIR);
         engine::setLanguageOverride("en");
         store_ = std::make_unique<engine::SettingsStore>(dir_ + "/settings.sqlite3");
         GameData::setStore(store_.get());
@@ -255,6 +257,95 @@ TEST_F(AppScreensTest, GoingToTheBackgroundStopsTheFramesAndPausesTheMusic) {
     app_->applicationWillEnterForeground();
     EXPECT_TRUE(director()->isAnimating());
     EXPECT_EQ(audio_->musicState(), engine::RecordingAudioEngine::MusicState::Playing);
+}
+
+TEST_F(AppScreensTest, LosingTheFocusPausesAGameInProgressAndTheMusic) {
+    launchToMenu();
+    // On the menu only the music pauses, and comes back with the focus.
+    app_->applicationDidLoseFocus();
+    EXPECT_EQ(audio_->musicState(), engine::RecordingAudioEngine::MusicState::Paused);
+    EXPECT_EQ(overlay<PauseLayer>(), nullptr);
+    app_->applicationDidGainFocus();
+    EXPECT_EQ(audio_->musicState(), engine::RecordingAudioEngine::MusicState::Playing);
+    // Minimised (which loses the focus too): the music follows the window, not the focus.
+    app_->applicationDidEnterBackground();
+    app_->applicationDidLoseFocus();
+    app_->applicationDidGainFocus();
+    EXPECT_EQ(audio_->musicState(), engine::RecordingAudioEngine::MusicState::Paused);
+    app_->applicationWillEnterForeground();
+    EXPECT_EQ(audio_->musicState(), engine::RecordingAudioEngine::MusicState::Playing);
+
+    GameLayer* game = startGame();
+    ASSERT_NE(game, nullptr);
+    clearRecords();
+    app_->applicationDidLoseFocus();
+    engine().step();
+    ASSERT_NE(overlay<PauseLayer>(), nullptr) << "the pause screen, as the pause button opens it";
+    EXPECT_FALSE(game->getBoard()->isRunning());
+    EXPECT_EQ(effects("sound/effect_button.wav"), 0) << "no button was pressed";
+    // Focus back: the pause screen stays until the player continues; a second loss adds nothing.
+    app_->applicationDidGainFocus();
+    app_->applicationDidLoseFocus();
+    engine().step();
+    EXPECT_EQ(logged("open PauseLayer"), 1);
+    EXPECT_FALSE(game->getBoard()->isRunning());
+}
+
+TEST_F(AppScreensTest, LosingTheFocusOverAnotherScreenOrAFinishedGameOpensNoPauseScreen) {
+    launchToMenu();
+    GameLayer* game = startGame();
+    ASSERT_NE(game, nullptr);
+    game->onHelp(nullptr);  // the help screen over the game
+    engine().step();
+    app_->applicationDidLoseFocus();
+    engine().step();
+    EXPECT_EQ(overlay<PauseLayer>(), nullptr);
+    EXPECT_NE(overlay<HelpLayer>(), nullptr);
+    overlay<HelpLayer>()->KeyBackHandler();
+    engine().stepFor(0.5f);
+    ASSERT_EQ(overlay<HelpLayer>(), nullptr);
+    game->getBoard()->changeGameState(GAME_STATE_OVER);  // a side has won
+    app_->applicationDidLoseFocus();
+    engine().step();
+    EXPECT_EQ(overlay<PauseLayer>(), nullptr);
+}
+
+TEST_F(AppScreensTest, ThePauseKeyPausesAGameAndContinuesIt) {
+    launchToMenu();
+    engine().key(engine::KeyCode::KEY_PAUSE);  // on the menu: nothing
+    EXPECT_EQ(hostCalls("host showExitView"), 0);
+    GameLayer* game = startGame();
+    ASSERT_NE(game, nullptr);
+    engine().key(engine::KeyCode::KEY_PAUSE);
+    ASSERT_NE(overlay<PauseLayer>(), nullptr);
+    EXPECT_FALSE(game->getBoard()->isRunning());
+    engine().stepFor(0.5f);
+    engine().key(engine::KeyCode::KEY_PAUSE);
+    EXPECT_EQ(overlay<PauseLayer>(), nullptr);
+    EXPECT_TRUE(game->getBoard()->isRunning());
+}
+
+TEST_F(AppScreensTest, EachScreenGivesTheKeyboardFocusToItsMainButtonFirst) {
+    launchToMenu();
+    engine::FocusNavigator* focus = director()->getFocusNavigator();
+    engine().key(engine::KeyCode::KEY_TAB);  // shows the focus
+    EXPECT_EQ(focus->getFocusedNode(), menuLayer()->getStartItem());
+    engine().key(engine::KeyCode::KEY_ENTER);
+    engine().stepFor(0.4f);
+    SettingLayer* setup = overlay<SettingLayer>();
+    ASSERT_NE(setup, nullptr);
+    engine().step();
+    auto* item = dynamic_cast<engine::MenuItem*>(focus->getFocusedNode());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getFocusPriority(), kMainButtonFocusPriority) << "the setup screen's Start";
+    // Nothing of the menu beneath the setup screen can take the focus.
+    for (engine::Node* n : focus->candidates()) {
+        bool inSetup = false;
+        for (engine::Node* p = n; p; p = p->getParent()) inSetup = inSetup || p == setup;
+        EXPECT_TRUE(inSetup);
+    }
+    // Seats, launch faces and styles are among them: four of each, the close and the Start buttons.
+    EXPECT_EQ(focus->candidates().size(), 4u * 3u + 2u);
 }
 
 // ---- Scenes and their atlases ---------------------------------------------------------------
@@ -617,6 +708,13 @@ TEST_F(AppScreensTest, AFrameThatDrawsNothingWouldHaveDrawnTheSamePicture) {
     ASSERT_TRUE(app_->applicationDidFinishLaunching());
     run(3.0f, "splash and menu");
     ASSERT_NE(menuLayer(), nullptr);
+    // The keyboard focus: its ring shows, moves and goes with a touch.
+    for (engine::KeyCode key : {engine::KeyCode::KEY_TAB, engine::KeyCode::KEY_TAB, engine::KeyCode::KEY_DOWN_ARROW,
+                                engine::KeyCode::KEY_UP_ARROW}) {
+        director()->getEventDispatcher()->postKey(key, true);
+        director()->getEventDispatcher()->postKey(key, false);
+        run(0.2f, "the focus ring");
+    }
     tap(menuLayer()->getStartItem(), "start");
     run(1.0f, "setup");
     ASSERT_NE(overlay<SettingLayer>(), nullptr);

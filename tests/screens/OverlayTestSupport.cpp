@@ -33,7 +33,7 @@ void OverlayFixture::SetUp() {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
 
-    engine::setResourceRootOverride(TARROW_BINARY_DIR "/resources");
+    engine::setResourceRootOverride(TARROW_TEST_RES_DIR);
     engine::setLanguageOverride("en");
     QBTextManager::releaseInstance();
 

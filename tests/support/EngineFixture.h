@@ -1,5 +1,6 @@
 // A GoogleTest fixture for anything that runs on the engine: a fresh Director with a running,
-// empty scene of the design size, driven by the headless harness on the virtual clock. The
+// empty scene of the design size, driven by the headless harness on the virtual clock, with the
+// build's generated resources as the resource root (a test may name another). The
 // Director is reset before and after every test, and every singleton is released after it.
 #pragma once
 

@@ -9,7 +9,7 @@
 
 namespace restest {
 
-std::string resourceRoot() { return TARROW_BUILD_RES_DIR; }
+std::string resourceRoot() { return TARROW_TEST_RES_DIR; }
 
 std::string resourcePath(std::string_view relative) { return resourceRoot() + "/" + std::string(relative); }
 

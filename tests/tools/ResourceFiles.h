@@ -14,7 +14,7 @@
 
 namespace restest {
 
-// The resource root the build generates (BuildConfig.h's TARROW_BUILD_RES_DIR).
+// The resource root the build generates (<build>/share/tarrow).
 std::string resourceRoot();
 // resourceRoot() + "/" + relative path.
 std::string resourcePath(std::string_view relative);

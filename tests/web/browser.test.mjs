@@ -383,6 +383,15 @@ test("the browser's HTTP client: answers, caps, timeouts, redirects, CORS, shutd
 describe("the game in a phone's browser", () => {
   test("a game by touch: seats, the die, an aeroplane, Home, a reload, resume, the back gesture", async () => {
     const context = await browser.newContext({ ...PHONE, locale: "en-US" });
+    // What the loading screen said while the data arrived.
+    await context.addInitScript(() => {
+      window.loadingTexts = [];
+      document.addEventListener("DOMContentLoaded", () => {
+        const status = document.getElementById("status");
+        new MutationObserver(() => window.loadingTexts.push(status.textContent))
+          .observe(status, { childList: true, characterData: true, subtree: true });
+      });
+    });
     const started = Date.now();
     const g = await openGame(context, "play", `?seed=${LAUNCHING_SEED}`);
 
@@ -395,6 +404,8 @@ describe("the game in a phone's browser", () => {
     figures.transferredBytes = server.bytesSent;
     assert.equal(await g.page.evaluate(() => document.getElementById("loading").classList.contains("gone")), true,
                  "the loading screen is gone once the game runs");
+    const loadingTexts = await g.page.evaluate(() => window.loadingTexts);
+    assert.ok(loadingTexts.some((t) => /^Loading \d+ %$/.test(t)), `the loading screen showed progress: ${loadingTexts}`);
     await g.settle();
     await g.shot("02-menu.png");
 

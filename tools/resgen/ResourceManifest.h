@@ -294,6 +294,9 @@ inline constexpr SoundEntry kSounds[] = {
     {"sound/effect_alert.mp3", SoundFormat::Mp3},
 };
 
+// The game's icon as the window shows it (the desktop's icon theme gets its own copies).
+inline constexpr std::string_view kWindowIconPath = "res/app_icon.png";
+
 // The font every label and caption uses.
 inline constexpr std::string_view kFontPath = "fonts/Redocn.ttf";
 

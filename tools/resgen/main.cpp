@@ -1,11 +1,15 @@
 // resgen: writes the whole resource root the game loads by path.
 //
 //   resgen --out DIR --font GAME_FONT --latin-font LATIN_FONT [--preview DIR]
+//          [--icons ICON_DIR --icon-name NAME]
+//   resgen --list          prints the files of a resource root, one a line, and exits
 //
 // DIR/res/<atlas>.plist + .png   every picture frame, packed per atlas (ResourceManifest.h)
 // DIR/res/bgs/*.png              the stand-alone backgrounds and dialog panels
 // DIR/sound/*                    synthesised effects (MP3, the button sound WAV) and music
 // DIR/qbgameinfo_<lang>.plist    localized texts
+// DIR/res/app_icon.png           the window's icon
+// With --icons, ICON_DIR/hicolor/<N>x<N>/apps/NAME.png (48 to 512) and .../scalable/apps/NAME.svg.
 // With --preview, mock-ups of the screens assembled from the same pictures go to that folder.
 // The same sources always give the same bytes. Exit status 0 on success, 1 with a message.
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/resgen/AppIcon.h"
 #include "tools/resgen/AtlasPacker.h"
 #include "tools/resgen/Canvas.h"
 #include "tools/resgen/Pictures.h"
@@ -33,6 +38,8 @@ struct Options {
     std::string font;
     std::string latinFont;
     std::string preview;
+    std::string icons;
+    std::string iconName;
 };
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -48,13 +55,17 @@ bool parseArgs(int argc, char** argv, Options& o) {
         if (a == "--font") ok = value(o.font);
         if (a == "--latin-font") ok = value(o.latinFont);
         if (a == "--preview") ok = value(o.preview);
+        if (a == "--icons") ok = value(o.icons);
+        if (a == "--icon-name") ok = value(o.iconName);
         if (!ok) {
             std::fprintf(stderr, "resgen: unknown or incomplete option %s\n", a.c_str());
             return false;
         }
     }
-    if (o.out.empty() || o.font.empty() || o.latinFont.empty()) {
-        std::fprintf(stderr, "usage: resgen --out DIR --font GAME_FONT --latin-font LATIN_FONT [--preview DIR]\n");
+    if (o.out.empty() || o.font.empty() || o.latinFont.empty() || o.icons.empty() != o.iconName.empty()) {
+        std::fprintf(stderr,
+                     "usage: resgen --out DIR --font GAME_FONT --latin-font LATIN_FONT [--preview DIR] "
+                     "[--icons ICON_DIR --icon-name NAME]\n");
         return false;
     }
     return true;
@@ -159,9 +170,33 @@ bool writeSounds(const fs::path& root) {
     return true;
 }
 
+// Every file of a complete resource root, relative to it: the font (copied in by the build), the
+// texts, the atlases, the backgrounds, the window icon and the sounds, in this order.
+void listRootFiles() {
+    std::printf("%.*s\n", static_cast<int>(resgen::kFontPath.size()), resgen::kFontPath.data());
+    for (resgen::Lang lang : resgen::kLangs) {
+        const std::string_view file = resgen::textFile(lang);
+        std::printf("%.*s\n", static_cast<int>(file.size()), file.data());
+    }
+    for (std::string_view atlas : resgen::kAtlases) {
+        std::printf("%s\n%s\n", resgen::atlasPlistPath(atlas).c_str(), resgen::atlasTexturePath(atlas).c_str());
+    }
+    for (const resgen::BackgroundEntry& b : resgen::kBackgrounds) {
+        std::printf("%.*s\n", static_cast<int>(b.path.size()), b.path.data());
+    }
+    std::printf("%.*s\n", static_cast<int>(resgen::kWindowIconPath.size()), resgen::kWindowIconPath.data());
+    for (const resgen::SoundEntry& s : resgen::kSounds) {
+        std::printf("%.*s\n", static_cast<int>(s.path.size()), s.path.data());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        listRootFiles();
+        return 0;
+    }
     Options o;
     if (!parseArgs(argc, argv, o)) return 1;
     if (!resgen::Fonts::open(o.font, o.latinFont)) {
@@ -181,8 +216,11 @@ int main(int argc, char** argv) {
 
         const fs::path root(o.out);
         std::map<std::string, resgen::PackedAtlas> packed;
-        bool ok = checkRegistry(registry) && writeAtlases(registry, root, packed) && writeBackgrounds(root) &&
-                  writeTexts(root) && writeSounds(root);
+        bool ok =
+            checkRegistry(registry) && writeAtlases(registry, root, packed) && writeBackgrounds(root) &&
+            writePng(root / std::string(resgen::kWindowIconPath), resgen::appIconImage(resgen::kWindowIconSize)) &&
+            writeTexts(root) && writeSounds(root);
+        if (ok && !o.icons.empty()) ok = resgen::writeAppIcons(o.icons, o.iconName);
         if (ok && !o.preview.empty()) ok = resgen::writePreviews(registry, o.preview);
         status = ok ? 0 : 1;
     }
