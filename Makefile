@@ -31,6 +31,9 @@ PREFIX       ?= /usr/local
 WEB_JOBS     ?= 6
 WEB_HOST     ?= 127.0.0.1
 WEB_PORT     ?= 8080
+# The commit whose game `make bench` measures beside this build as "today": the last one before
+# the frame loop drew only what changed (built once in build-before/).
+BENCH_BEFORE ?= 85918fd
 
 .PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz install package web serve-web test-web clean
 
@@ -94,7 +97,7 @@ soak: deps
 # One Markdown table of figures, each measured beside what it is compared with (bench/run_bench.sh);
 # the Google Benchmark programs of bench/ can also be run one by one from $(BUILD)/bench/.
 bench: build
-	@bash bench/run_bench.sh $(BUILD)
+	@bash bench/run_bench.sh $(BUILD) $(BENCH_BEFORE)
 
 # Each target runs on a copy of its seed corpus in $(FUZZ_BUILD)/run/<target>, so the tree's
 # corpus stays as committed; what the fuzzer adds is kept there until the next run. A crash

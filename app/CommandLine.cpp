@@ -80,6 +80,16 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--window", "WxH", "window size in pixels, e.g. 450x800 (default: fits the display)",
          [](Options& o, const std::string& v) { return parseWindowSize(v, o.windowWidth, o.windowHeight); }},
+        {"--renderer", "NAME",
+         "SDL's render driver for the window: software, opengl, opengles2... (default: the faster one here)",
+         [](Options& o, const std::string& v) {
+             o.renderer = v;
+             if (v.empty() || v.size() > 32) return false;
+             for (char c : v) {
+                 if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+             }
+             return true;
+         }},
         {"--seed", "N", "seed of the die (0 to 4294967295; default: the clock)",
          [](Options& o, const std::string& v) {
              unsigned long long n = 0;

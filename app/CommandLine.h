@@ -12,6 +12,7 @@ struct Options {
     std::string lang;     // --lang CODE
     int windowWidth = 0;  // --window WxH: window size in pixels (0: fit the display)
     int windowHeight = 0;
+    std::string renderer;                  // --renderer NAME: SDL's render driver (default: chosen)
     std::optional<uint32_t> seed;          // --seed N: the die's generator seed (default: the clock)
     int simulateGames = 0;                 // --simulate N: play N computer games headless and exit
     std::optional<std::string> channelId;  // --channel ID: the distribution channel the host reports

@@ -40,3 +40,17 @@ void LoggingAudioEngine::setBackgroundMusicVolume(float volume) { inner_->setBac
 float LoggingAudioEngine::getBackgroundMusicVolume() const { return inner_->getBackgroundMusicVolume(); }
 void LoggingAudioEngine::setEffectsVolume(float volume) { inner_->setEffectsVolume(volume); }
 float LoggingAudioEngine::getEffectsVolume() const { return inner_->getEffectsVolume(); }
+
+void LoggingAudioEngine::replaceInner(std::shared_ptr<engine::AudioEngine> device) {
+    if (!device || device == inner_) return;
+    device->setBackgroundMusicVolume(inner_->getBackgroundMusicVolume());
+    device->setEffectsVolume(inner_->getEffectsVolume());
+    if (auto* recorded = dynamic_cast<engine::RecordingAudioEngine*>(inner_.get())) {
+        using State = engine::RecordingAudioEngine::MusicState;
+        if (recorded->musicState() != State::Stopped && !recorded->musicPath().empty()) {
+            device->playBackgroundMusic(recorded->musicPath(), recorded->musicLoops());
+            if (recorded->musicState() == State::Paused) device->pauseBackgroundMusic();
+        }
+    }
+    inner_ = std::move(device);
+}

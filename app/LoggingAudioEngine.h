@@ -5,6 +5,10 @@
 // started, and "music stop", "music pause", "music resume" for the track's other changes.
 // Volumes and effect pauses pass through without a line.
 //
+// The inner engine can be replaced while the game runs (the sound device opened once the first
+// frame is on the screen): the new one takes over the volumes and the background track where
+// the old one had them (a track that was playing or paused is started again, paused as it was).
+//
 // Lifetime: holds the inner engine; installed with AudioEngine::setInstance for the whole run.
 // Main thread only.
 #pragma once
@@ -33,6 +37,8 @@ public:
     float getEffectsVolume() const override;
 
     engine::AudioEngine& inner() const { return *inner_; }
+    // Hands the sound over to `device` (null: nothing changes).
+    void replaceInner(std::shared_ptr<engine::AudioEngine> device);
 
 private:
     std::shared_ptr<engine::AudioEngine> inner_;

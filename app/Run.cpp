@@ -1,10 +1,13 @@
 #include "app/Run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,10 +24,11 @@
 #include "engine/Director.h"
 #include "engine/HostMethods.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "engine/backends/DesktopLoop.h"
-#include "engine/backends/FramePacer.h"
+#include "engine/backends/FrameLoop.h"
 #include "engine/backends/MixerAudioEngine.h"
 #include "engine/backends/OffscreenRenderer.h"
 #include "engine/backends/SdlInput.h"
@@ -97,21 +101,61 @@ bool closeOnQuitSignal(GameApp& app) {
     return true;
 }
 
-// Frames in real time until the Director ends (a headless run without a script).
+// Wakes the headless real-time loop when a callback is posted for the main thread.
+struct Wakeup {
+    std::mutex mutex;
+    std::condition_variable posted;
+    bool pending = false;
+};
+Wakeup& wakeup() {
+    static Wakeup w;
+    return w;
+}
+void wakeHeadlessLoop() {
+    Wakeup& w = wakeup();
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.pending = true;
+    }
+    w.posted.notify_one();
+}
+
+// Frames in real time until the Director ends (a headless run without a script): the same frame
+// step as the window's, sleeping while nothing is due until the next deadline or a posted callback
+// (a quarter of a second at most, so that a quit signal is seen).
 void runRealTime(GameApp& app) {
     engine::Director* director = engine::Director::getInstance();
-    engine::FramePacer pacer(director->getAnimationInterval());
+    engine::FrameLoop frames(*director);
     const auto start = std::chrono::steady_clock::now();
     auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    engine::MainThreadQueue::getInstance().setWakeFunction(&wakeHeadlessLoop);
+    bool idle = true;
     while (!director->isEnded()) {
         if (closeOnQuitSignal(app)) break;
-        const double wait = pacer.waitTime(now());
-        if (wait > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (!director->isAnimating()) {
+            idle = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
             continue;
         }
-        director->mainLoop(pacer.beginFrame(now()));
+        if (idle) {
+            frames.restart(now());
+            idle = false;
+        }
+        const engine::FrameLoop::Step step = frames.step(now());
+        if (step.ran) continue;
+        Wakeup& w = wakeup();
+        std::unique_lock<std::mutex> lock(w.mutex);
+        if (step.quiet) {
+            w.posted.wait_for(lock, std::chrono::duration<double>(std::min(step.sleep, 0.25)),
+                              [&] { return w.pending; });
+        } else {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(step.sleep, 0.25)));
+            lock.lock();
+        }
+        w.pending = false;
     }
+    engine::MainThreadQueue::getInstance().setWakeFunction(nullptr);
 }
 
 }  // namespace
@@ -136,7 +180,8 @@ int runGame(const Options& options) {
 
     // Without a display, say so before anything else opens (the sound device, the game).
     std::string windowError;
-    if (!options.headless && !engine::SdlWindow::hasDisplay(&windowError)) {
+    // Video stays started for the window, so that the display is connected to once.
+    if (!options.headless && !engine::SdlWindow::hasDisplay(&windowError, true)) {
         std::fprintf(stderr, "tarrow: no display to open a window on (%s); try --headless\n", windowError.c_str());
         return 1;
     }
@@ -148,10 +193,10 @@ int runGame(const Options& options) {
     if (options.headless) watchQuitSignals();
 
     HostCallLog hostLog;
-    std::shared_ptr<engine::AudioEngine> device;
-    if (!options.headless) device = engine::MixerAudioEngine::open();
-    if (!device) device = std::make_shared<engine::RecordingAudioEngine>();
-    engine::AudioEngine::setInstance(std::make_shared<LoggingAudioEngine>(device));
+    // The sound device opens once the first frame is on the screen (opening it can take a good
+    // part of a second); until then the recording audio keeps what is asked of it.
+    auto audio = std::make_shared<LoggingAudioEngine>(std::make_shared<engine::RecordingAudioEngine>());
+    engine::AudioEngine::setInstance(audio);
 
     // A scripted run drives the game controller while its window may have no keyboard focus.
     if (scripted) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -168,6 +213,7 @@ int runGame(const Options& options) {
             loop.window.title = title;
             loop.window.width = options.windowWidth;
             loop.window.height = options.windowHeight;
+            loop.window.renderer = options.renderer;
             loop.window.appId = TARROW_APP_ID;
             loop.window.iconFile = kWindowIcon;
             loop.window.fullscreen = engine::SettingsStore::getInstance().getIntegerForKey(kFullscreenKey, 0) != 0;
@@ -180,6 +226,9 @@ int runGame(const Options& options) {
             loop.openAudio = false;  // the logged audio above is already installed
             desktop = engine::DesktopLoop::open(loop, &windowError);
             if (desktop) {
+                desktop->setFirstFrameCallback([audio] {
+                    if (auto device = engine::MixerAudioEngine::open()) audio->replaceInner(device);
+                });
                 const engine::Size size = desktop->window().windowSize();
                 engine::logf("window %dx%d%s", static_cast<int>(size.width), static_cast<int>(size.height),
                              desktop->window().isFullscreen() ? " fullscreen" : "");
@@ -195,6 +244,8 @@ int runGame(const Options& options) {
     }
     if (!started) {
         engine::Director::getInstance()->end();
+        desktop.reset();
+        engine::SdlWindow::releaseKeptVideo();
         engine::AudioEngine::setInstance(nullptr);
         return 1;
     }
@@ -252,6 +303,7 @@ int runGame(const Options& options) {
     }
     director->end();
     desktop.reset();
+    engine::SdlWindow::releaseKeptVideo();
     engine::AudioEngine::setInstance(nullptr);
     return status;
 }

@@ -35,6 +35,8 @@ double ActionInterval::step(double dt) {
     return 0;
 }
 
+double ActionInterval::secondsToNextEvent() const { return done_ ? 0 : std::max(0.0, duration_ - elapsed_); }
+
 void ActionInterval::advanceTo(double elapsed) {
     if (elapsed + kTimeEpsilon >= duration_) {
         update(1.0f);
@@ -174,8 +176,9 @@ bool finiteParts(const std::vector<RefPtr<Action>>& actions, const char* who,
         logf("%s: no actions given", who);
         return false;
     }
+    out.reserve(actions.size());
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        auto* finite = dynamic_cast<FiniteTimeAction*>(actions[i].get());
+        FiniteTimeAction* finite = actions[i] ? actions[i]->asFiniteTimeAction() : nullptr;
         if (!finite) {
             logf("%s: action %zu is %s", who, i, actions[i] ? "not a finite-time action" : "null");
             return false;
@@ -238,6 +241,12 @@ void Sequence::stop() {
 
 void Sequence::update(float t) { advanceTo(t >= 1.0f ? duration_ + kTimeEpsilon : t * duration_); }
 
+double Sequence::secondsToNextEvent() const {
+    // Between steps the current part has always been started, except before the first step.
+    if (!currentStarted_ || current_ >= parts_.size()) return 0;
+    return std::min(ActionInterval::secondsToNextEvent(), parts_[current_]->secondsToNextEvent());
+}
+
 void Sequence::advanceTo(double elapsed) {
     double delta = std::max(0.0, elapsed - position_);
     position_ = std::max(position_, elapsed);
@@ -287,6 +296,14 @@ void Spawn::stop() {
 
 void Spawn::update(float t) { advanceTo(t >= 1.0f ? duration_ + kTimeEpsilon : t * duration_); }
 
+double Spawn::secondsToNextEvent() const {
+    double soonest = ActionInterval::secondsToNextEvent();
+    for (const auto& p : parts_) {
+        if (p->getTarget()) soonest = std::min(soonest, p->secondsToNextEvent());
+    }
+    return soonest;
+}
+
 void Spawn::advanceTo(double elapsed) {
     double delta = std::max(0.0, elapsed - position_);
     position_ = std::max(position_, elapsed);
@@ -325,6 +342,11 @@ void Repeat::stop() {
 
 void Repeat::update(float t) { advanceTo(t >= 1.0f ? duration_ + kTimeEpsilon : t * duration_); }
 
+double Repeat::secondsToNextEvent() const {
+    if (count_ >= times_ || !inner_->getTarget()) return 0;
+    return std::min(ActionInterval::secondsToNextEvent(), inner_->secondsToNextEvent());
+}
+
 void Repeat::advanceTo(double elapsed) {
     double delta = std::max(0.0, elapsed - position_);
     position_ = std::max(position_, elapsed);
@@ -360,6 +382,11 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::stop() {
     if (inner_->getTarget()) inner_->stop();
     Action::stop();
+}
+
+double RepeatForever::secondsToNextEvent() const {
+    if (!inner_->getTarget() || inner_->getDuration() < kTimeEpsilon) return 0;
+    return inner_->secondsToNextEvent();
 }
 
 double RepeatForever::step(double dt) {
@@ -406,6 +433,13 @@ void ActionEase::stop() {
 }
 
 void ActionEase::update(float t) { inner_->update(ease(t)); }
+
+double ActionEase::secondsToNextEvent() const {
+    // The inner action is moved by update(), never stepped: a plain one still reports its whole
+    // duration, a composition reports its first part (or 0).
+    const bool plainInner = inner_->secondsToNextEvent() + kTimeEpsilon >= inner_->getDuration();
+    return plainInner ? ActionInterval::secondsToNextEvent() : 0;
+}
 
 RefPtr<ActionInterval> ActionEase::asInterval(const RefPtr<Action>& action, const char* who) {
     auto* interval = dynamic_cast<ActionInterval*>(action.get());

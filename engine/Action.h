@@ -26,6 +26,7 @@
 namespace engine {
 
 class Node;
+class FiniteTimeAction;
 
 class Action : public Ref {
 public:
@@ -45,6 +46,15 @@ public:
     // within it (all of it when already done), 0 otherwise.
     virtual double step(double dt) = 0;
     virtual bool isDone() const = 0;
+    // Stepping time until the action next does something other than a smooth change: a part or
+    // the action itself ends, or an instant part (a call) runs. It happens in the first step after
+    // which this much time has passed (kTimeEpsilon allowed); 0 when it may happen at the next
+    // step. A frame loop with nothing else to do can step this much time in one go and see the
+    // same events at the same moments. The default, 0, is always safe.
+    virtual double secondsToNextEvent() const { return 0; }
+
+    // This action as one with a known duration, or null (unbounded: RepeatForever).
+    virtual FiniteTimeAction* asFiniteTimeAction() { return nullptr; }
 
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
@@ -68,6 +78,7 @@ private:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
+    FiniteTimeAction* asFiniteTimeAction() override { return this; }
 
 protected:
     explicit FiniteTimeAction(float duration) : duration_(duration > 0 ? duration : 0) {}
@@ -81,6 +92,8 @@ public:
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     bool isDone() const override { return done_; }
+    // The time left to its end.
+    double secondsToNextEvent() const override;
     // Applies progress `t` (0 at the start, 1 at the end; easing may pass values beyond them).
     virtual void update(float t) = 0;
     // Seconds run since the start.

@@ -15,6 +15,9 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Its end, when the inner action's only event is its own end; otherwise 0 (eased progress
+    // moves a composition's parts at moments that do not follow the clock).
+    double secondsToNextEvent() const override;
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
 protected:

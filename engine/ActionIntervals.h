@@ -153,6 +153,8 @@ public:
     void stop() override;
     // Used under easing: moves the sequence forward to the eased time (never back).
     void update(float t) override;
+    // The running part's next event (the end of each part counts as one).
+    double secondsToNextEvent() const override;
 
 protected:
     explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> parts, float duration)
@@ -181,6 +183,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // The soonest next event of the parts still running.
+    double secondsToNextEvent() const override;
 
 protected:
     explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> parts, float duration)
@@ -203,6 +207,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // The running round's next event (each round's end counts as one).
+    double secondsToNextEvent() const override;
 
 protected:
     Repeat(RefPtr<FiniteTimeAction> inner, unsigned times)
@@ -229,6 +235,7 @@ public:
     void stop() override;
     double step(double dt) override;
     bool isDone() const override { return false; }
+    double secondsToNextEvent() const override;
 
 protected:
     explicit RepeatForever(RefPtr<FiniteTimeAction> inner) : inner_(std::move(inner)) {}

@@ -1,5 +1,7 @@
 #include "engine/ActionManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/Log.h"
@@ -21,6 +23,7 @@ bool ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
     entries_.push_back(Entry{action, target});
     if (paused) pausedTargets_.insert(target);
     action->startWithTarget(target);
+    if (soonestKnown_ && !isPaused(target)) soonest_ = std::min(soonest_, action->secondsToNextEvent());
     return true;
 }
 
@@ -58,6 +61,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActions() {
     removeIf([](const Entry&) { return true; }, false);
     pausedTargets_.clear();
+    soonestKnown_ = false;
 }
 
 void ActionManager::removeTarget(Node* target) {
@@ -82,39 +86,77 @@ void ActionManager::pauseTarget(Node* target) {
     if (target) pausedTargets_.insert(target);
 }
 
-void ActionManager::resumeTarget(Node* target) { pausedTargets_.erase(target); }
+void ActionManager::resumeTarget(Node* target) {
+    if (pausedTargets_.erase(target) != 0) soonestKnown_ = false;
+}
 
-bool ActionManager::isTargetPaused(const Node* target) const { return pausedTargets_.count(target) != 0; }
+bool ActionManager::isTargetPaused(const Node* target) const { return isPaused(target); }
 
 void ActionManager::beginFrame() {
     ++frame_;
     frameBegun_ = true;
 }
 
-void ActionManager::update(float dt) {
+void ActionManager::update(double dt) {
     if (!frameBegun_) beginFrame();
     frameBegun_ = false;
-    if (entries_.empty()) return;
-
-    struct Step {
-        RefPtr<Node> target;
-        RefPtr<Action> action;
-    };
-    std::vector<Step> snapshot;
-    snapshot.reserve(entries_.size());
-    for (const auto& e : entries_) {
-        if (e.action->managedFrame_ == frame_) continue;  // started this frame: from the next one
-        if (pausedTargets_.count(e.target) != 0) continue;
-        snapshot.push_back(Step{RefPtr<Node>(e.target), e.action});
+    if (updating_) return;
+    if (entries_.empty()) {
+        soonest_ = std::numeric_limits<double>::infinity();
+        soonestKnown_ = true;
+        return;
     }
-    for (const auto& s : snapshot) {
+
+    // What addAction() starts during the walk folds into soonest_; the walk folds in the rest.
+    soonest_ = std::numeric_limits<double>::infinity();
+    soonestKnown_ = true;
+    double walked = soonest_;
+    for (const auto& e : entries_) {
+        if (isPaused(e.target)) continue;
+        if (e.action->managedFrame_ == frame_) {  // started this frame: from the next one
+            walked = std::min(walked, e.action->secondsToNextEvent());
+            continue;
+        }
+        snapshot_.push_back(Step{RefPtr<Node>(e.target), e.action});
+    }
+    updating_ = true;
+    for (const auto& s : snapshot_) {
         Action* a = s.action.get();
         // Skip what was stopped, restarted or paused by an earlier step of this frame.
         if (!a->managed_ || a->managedFrame_ == frame_ || a->getTarget() != s.target.get()) continue;
-        if (pausedTargets_.count(s.target.get()) != 0) continue;
+        if (isPaused(s.target.get())) continue;
         a->step(dt);
-        if (a->managed_ && a->isDone()) removeAction(a);
+        if (a->managed_ && a->isDone()) {
+            removeAction(a);
+        } else if (a->managed_) {
+            walked = std::min(walked, a->secondsToNextEvent());
+        }
     }
+    updating_ = false;
+    if (soonestKnown_) soonest_ = std::min(soonest_, walked);
+    // Let go of the references through a local: releasing a node may remove further actions.
+    std::vector<Step> held;
+    held.swap(snapshot_);
+    held.clear();
+    snapshot_.swap(held);
+}
+
+bool ActionManager::hasActiveActions() const {
+    for (const auto& e : entries_) {
+        if (!isPaused(e.target)) return true;
+    }
+    return false;
+}
+
+double ActionManager::secondsUntilDue() const {
+    if (!soonestKnown_) {
+        soonest_ = std::numeric_limits<double>::infinity();
+        for (const auto& e : entries_) {
+            if (!isPaused(e.target)) soonest_ = std::min(soonest_, e.action->secondsToNextEvent());
+        }
+        soonestKnown_ = true;
+    }
+    return std::max(0.0, soonest_);
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // Actions are stepped in the order they were started. An action started during a frame is first
 // stepped in the next frame (its time starts with the frame that started it). update() walks a
 // snapshot: an action removed during the walk is not stepped any more; an action that finishes
-// is stopped and dropped. A paused target's actions keep their state and do not advance.
+// is stopped and dropped. A paused target's actions keep their state and do not advance. The
+// snapshot's storage is kept from frame to frame, so stepping allocates nothing.
 //
 // Lifetime: the manager holds a reference to each action and a plain pointer to its node; it
 // keeps the node alive while stepping its action. A destroyed node drops its actions
@@ -51,7 +52,13 @@ public:
     // update() calls it itself when it was not called for the frame.
     void beginFrame();
     // Steps every running action by `dt` seconds.
-    void update(float dt);
+    void update(double dt);
+
+    // True when an action of an unpaused target is running (something is moving on screen).
+    bool hasActiveActions() const;
+    // Stepping time until the next event of an action of an unpaused target (see
+    // Action::secondsToNextEvent); infinity when none is running.
+    double secondsUntilDue() const;
 
 private:
     struct Entry {
@@ -62,7 +69,19 @@ private:
     template <class Pred>
     void removeIf(Pred pred, bool firstOnly);
 
+    struct Step {
+        RefPtr<Node> target;
+        RefPtr<Action> action;
+    };
+    bool isPaused(const Node* target) const { return !pausedTargets_.empty() && pausedTargets_.count(target) != 0; }
+
     std::vector<Entry> entries_;
+    std::vector<Step> snapshot_;  // update()'s walk, emptied after it (its capacity stays)
+    bool updating_ = false;
+    // secondsUntilDue(), kept by update() and addAction() (see Scheduler: removing or pausing
+    // leaves a lower bound, resuming forgets it).
+    mutable double soonest_ = 0;
+    mutable bool soonestKnown_ = false;
     std::unordered_set<const Node*> pausedTargets_;
     uint64_t frame_ = 0;
     bool frameBegun_ = false;

@@ -10,10 +10,21 @@
 //   6. the pending scene change
 //   7. the check of the keyboard focus (FocusNavigator::update), then drawing through the
 //      installed RenderContext: the running scene, the notification node, the focus ring
-//      (without a renderer the tree is not walked)
+//      (without a renderer the tree is not walked), only when the picture changed since the
+//      last frame drawn (PictureVersion) or a redraw was asked for (a new render context, the
+//      window exposed); drewLastFrame() tells whether it drew, and a window presents only the
+//      frames that were drawn
 // Nodes removed during a frame are kept alive until step 5, so a callback may remove its own
 // node. While the Director is paused (the app in the background) steps 2 and 3 are skipped;
 // while the animation is stopped, or after end(), mainLoop does nothing.
+//
+// What is due. framesUntilDue() tells a frame loop how many frames of its interval may pass
+// before one has work: input or main-thread callbacks waiting, a scene change, a picture to
+// draw, a running action, a timer due. A real-time loop sleeps until then (or until an event
+// arrives) instead of running empty frames; on the virtual clock advanceFrames() runs that span
+// as one frame, and timers and actions see the same events at the same moments as when stepped
+// frame by frame. The frame step itself is the same for every loop (desktop, browser, tests):
+// mainLoop / advanceFrames, then present when drewLastFrame().
 //
 // Scenes: runWithScene starts the first scene at once when called between frames (during a frame
 // it waits for step 6). replaceScene always waits for step 6 of the current frame (or of the next
@@ -45,6 +56,7 @@
 
 namespace engine {
 
+class MainThreadQueue;
 class Node;
 class RenderContext;
 class Scene;
@@ -89,13 +101,46 @@ public:
     EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
     // The keyboard focus (checked before drawing, its ring drawn above everything).
     FocusNavigator* getFocusNavigator() { return &focus_; }
-    // Installs the renderer used by step 7 (not owned; null for none).
-    void setRenderContext(RenderContext* renderer) { renderer_ = renderer; }
+    // Installs the renderer used by step 7 (not owned; null for none); the next frame draws.
+    void setRenderContext(RenderContext* renderer) {
+        renderer_ = renderer;
+        redrawRequested_ = true;
+    }
     RenderContext* getRenderContext() const { return renderer_; }
 
     // ---- The loop -----------------------------------------------------------------------
     // Runs one frame of `dt` seconds in the order above.
     void mainLoop(float dt);
+    // Runs one frame standing for `frames` frames of `dt` (at least one): the clocks move on by
+    // frames x dt. Meant for spans framesUntilDue(dt, ..., Pacing::Events) allows, in which
+    // nothing would happen before the last frame.
+    void advanceFrames(float dt, uint32_t frames);
+
+    // What counts as work when asking what is due.
+    enum class Pacing {
+        // A real-time loop showing the picture: a running action moves something on screen, so
+        // it needs every frame.
+        Display,
+        // The virtual clock with nobody watching: actions count only at their events (a part
+        // ends, a call runs), see Action::secondsToNextEvent.
+        Events,
+    };
+    // Frames of `dt` until, and including, the next frame that has work: 1 when the next frame
+    // has some, at most `limit` (also when nothing at all is due). While the animation is
+    // stopped or after end(): `limit`.
+    uint32_t framesUntilDue(float dt, uint32_t limit, Pacing pacing) const;
+
+    // ---- Drawing only what changed ------------------------------------------------------
+    // Draws the next frame even when the picture did not change (the window was exposed or
+    // resized, its contents are lost).
+    void requestRedraw() { redrawRequested_ = true; }
+    // True when the last frame drew (a window presents only then).
+    bool drewLastFrame() const { return drewLastFrame_; }
+    // True when the next frame would draw (a renderer is installed and the picture changed or a
+    // redraw was asked for).
+    bool needsDraw() const;
+    // Frames that drew since start (or the last reset).
+    uint64_t getFramesDrawn() const { return framesDrawn_; }
     // True while mainLoop runs.
     bool isInFrame() const { return inFrame_; }
     // Keeps `object` alive until step 5 of the current frame (at once when between frames).
@@ -132,6 +177,7 @@ private:
     ~Director() = default;
     void switchToNextScene();
     void releaseDeferred();
+    void runFrame(double dt);
 
     Scheduler scheduler_;
     ActionManager actionManager_;
@@ -142,12 +188,17 @@ private:
     RefPtr<Node> notification_;
     std::vector<RefPtr<Ref>> deferred_;
     RenderContext* renderer_ = nullptr;
+    MainThreadQueue* mainThreadQueue_;  // the process-wide queue, drained in step 4
     Size designSize_{kDesignWidth, kDesignHeight};
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
     float animationInterval_ = kDefaultAnimationInterval;
     uint64_t totalFrames_ = 0;
     double totalTime_ = 0;
     int lastVisitCount_ = 0;
+    uint64_t drawnVersion_ = 0;  // PictureVersion of the last frame drawn
+    uint64_t framesDrawn_ = 0;
+    bool redrawRequested_ = true;
+    bool drewLastFrame_ = false;
     bool inFrame_ = false;
     bool paused_ = false;
     bool animating_ = true;

@@ -213,6 +213,7 @@ void EventDispatcher::postKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchPostedInput() {
+    if (posted_.empty()) return;
     std::vector<Posted> events;
     events.swap(posted_);
     for (const auto& e : events) {

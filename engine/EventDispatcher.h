@@ -70,6 +70,8 @@ public:
     void postKey(KeyCode key, bool pressed);
     // Delivers the queued events in the order they were posted.
     void dispatchPostedInput();
+    // True when events wait for dispatchPostedInput().
+    bool hasPostedInput() const { return !posted_.empty(); }
     // Delivers one event now. A new touch with the id of a touch still down cancels the old one.
     void dispatchTouch(TouchPhase phase, int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);

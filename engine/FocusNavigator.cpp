@@ -8,6 +8,7 @@
 #include "engine/Focusable.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
+#include "engine/PictureVersion.h"
 #include "engine/RenderContext.h"
 
 namespace engine {
@@ -96,7 +97,9 @@ void FocusNavigator::revalidate(const std::vector<Candidate>& all) {
 
 void FocusNavigator::update() {
     if (!shown_) return;
+    const Node* before = focused_;
     revalidate(collect());
+    if (focused_ != before) PictureVersion::bump();  // the ring moved
 }
 
 void FocusNavigator::moveInOrder(const std::vector<Candidate>& all, int step) {
@@ -155,6 +158,7 @@ bool FocusNavigator::handleKey(KeyCode key, bool pressed) {
         default: return false;
     }
     if (!pressed) return true;
+    PictureVersion::bump();  // the ring shows or moves
     const std::vector<Candidate> all = collect();
     const bool wasShown = shown_;
     shown_ = true;
@@ -198,9 +202,13 @@ bool FocusNavigator::handleKey(KeyCode key, bool pressed) {
     return true;
 }
 
-void FocusNavigator::touchBegan() { shown_ = false; }
+void FocusNavigator::touchBegan() {
+    if (shown_) PictureVersion::bump();  // the ring goes
+    shown_ = false;
+}
 
 void FocusNavigator::reset() {
+    if (shown_) PictureVersion::bump();
     focused_ = nullptr;
     lastUsable_.clear();
     shown_ = false;

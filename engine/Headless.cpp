@@ -23,6 +23,13 @@ void Headless::stepFor(float seconds, float dt) {
     for (long i = 0; i < frames; ++i) step(dt);
 }
 
+uint32_t Headless::stepToNextEvent(float dt, uint32_t maxFrames) {
+    Director* director = Director::getInstance();
+    const uint32_t frames = director->framesUntilDue(dt, maxFrames, Director::Pacing::Events);
+    director->advanceFrames(dt, frames);
+    return frames;
+}
+
 double Headless::now() const { return Director::getInstance()->getTotalTime(); }
 
 void Headless::touchDown(float x, float y, int id) {

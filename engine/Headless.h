@@ -32,6 +32,12 @@ public:
     void step();
     // Runs round(seconds / dt) frames of `dt`.
     void stepFor(float seconds, float dt = Director::kDefaultAnimationInterval);
+    // Moves the virtual clock straight on to the next frame of `dt` in which something happens
+    // (a timer, an action's part ending or its call, input, a main-thread callback), at most
+    // `maxFrames` frames ahead, running that span as one frame (Director::advanceFrames).
+    // Timers and actions see the same moments as when stepped frame by frame; nothing is drawn
+    // in between. Returns the frames the clock moved on by.
+    uint32_t stepToNextEvent(float dt, uint32_t maxFrames);
     // Virtual seconds run since the harness started.
     double now() const;
 

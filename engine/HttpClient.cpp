@@ -107,8 +107,6 @@ HttpClient& HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient() : inFlight_(std::make_shared<std::atomic<std::size_t>>(0)) {
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     // Built before us, so it outlives our destructor's shutdown.
     MainThreadQueue::getInstance();
 }
@@ -127,6 +125,10 @@ void HttpClient::send(HttpRequest request) {
 }
 
 void HttpClient::startWorkerLocked() {
+    // The transfer library (and its TLS stack) starts with the first request, not with the
+    // program: a run that fetches nothing never pays for it.
+    static std::once_flag curlInit;
+    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURLM* multi = curl_multi_init();
     if (!multi) {
         // Without a transfer engine every waiting request fails at once.

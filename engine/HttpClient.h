@@ -1,6 +1,7 @@
 // The HTTP client: GET requests on a worker thread, completions on the main thread.
 //
-// send() hands a request to the client's one worker thread (started on first use), which runs
+// send() hands a request to the client's one worker thread (started on first use, and libcurl
+// with it: a run that sends nothing never starts the transfer library), which runs
 // every transfer in flight through libcurl. When a transfer ends, its completion is posted to the
 // MainThreadQueue, so the caller hears back only inside a frame's drain(), never on another
 // thread. Each request carries its own timeouts, body cap and redirect limit; the body cap is

@@ -12,19 +12,26 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PictureVersion.h"
 
 namespace engine {
 
 namespace {
 
-using FontKey = std::pair<std::string, int>;
+// One opened face per font file, set to the size of the label being drawn: the file is opened
+// and its tables read once, whatever the sizes the labels use.
+struct OpenFont {
+    TTF_Font* font = nullptr;
+    int points = 0;  // the size it is set to now
+};
 
 struct FontCache {
     ~FontCache() {
-        for (auto& entry : open) TTF_CloseFont(entry.second);
+        for (auto& entry : open) TTF_CloseFont(entry.second.font);
     }
-    std::map<FontKey, TTF_Font*> open;
-    std::set<FontKey> failed;  // logged already
+    std::map<std::string, OpenFont> open;
+    std::set<std::string> failed;                   // files that cannot be opened (logged already)
+    std::set<std::pair<std::string, int>> badSize;  // sizes the font refused (logged already)
 };
 
 FontCache& fonts() {
@@ -32,29 +39,38 @@ FontCache& fonts() {
     return cache;
 }
 
-// The font `file` at `size` pixels, opened on first use; null (logged once) when it cannot be.
+// The font `file` set to `size` pixels, opened on first use; null (logged once) when it cannot be.
 TTF_Font* fontFor(const std::string& file, float size) {
     const int points = static_cast<int>(std::lround(size));
-    FontKey key(file, points);
     FontCache& cache = fonts();
-    auto it = cache.open.find(key);
-    if (it != cache.open.end()) return it->second;
-    if (cache.failed.count(key)) return nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        cache.failed.insert(key);
-        logf("Label: the font library cannot start: %s", TTF_GetError());
-        return nullptr;
+    if (cache.failed.count(file) || cache.badSize.count({file, points})) return nullptr;
+    auto it = cache.open.find(file);
+    if (it == cache.open.end()) {
+        if (!TTF_WasInit() && TTF_Init() != 0) {
+            logf("Label: the font library cannot start: %s", TTF_GetError());
+            return nullptr;
+        }
+        std::string full = file.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(file);
+        TTF_Font* font = full.empty() || points <= 0 ? nullptr : TTF_OpenFont(full.c_str(), points);
+        if (!font) {
+            if (points > 0) cache.failed.insert(file);
+            logf("Label: font \"%s\" at size %d cannot be opened%s%s; labels in it stay empty", file.c_str(), points,
+                 full.empty() ? " (file not found)" : ": ", full.empty() ? "" : TTF_GetError());
+            return nullptr;
+        }
+        it = cache.open.emplace(file, OpenFont{font, points}).first;
     }
-    std::string full = file.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(file);
-    TTF_Font* font = full.empty() || points <= 0 ? nullptr : TTF_OpenFont(full.c_str(), points);
-    if (!font) {
-        cache.failed.insert(key);
-        logf("Label: font \"%s\" at size %d cannot be opened%s%s; labels in it stay empty", file.c_str(), points,
-             full.empty() ? " (file not found)" : ": ", full.empty() ? "" : TTF_GetError());
-        return nullptr;
+    OpenFont& open = it->second;
+    if (open.points != points) {
+        if (points <= 0 || TTF_SetFontSize(open.font, points) != 0) {
+            cache.badSize.insert({file, points});
+            logf("Label: font \"%s\" cannot be set to size %d: %s; labels in it stay empty", file.c_str(), points,
+                 TTF_GetError());
+            return nullptr;
+        }
+        open.points = points;
     }
-    cache.open.emplace(key, font);
-    return font;
+    return open.font;
 }
 
 int textWidth(TTF_Font* font, const std::string& text) {
@@ -162,6 +178,7 @@ void Label::setDimensions(float width, float height) {
 }
 
 void Label::render() {
+    PictureVersion::bump();
     TTF_Font* font = fontFor(fontFile_, fontSize_);
     fontOk_ = font != nullptr;
     lineCount_ = 0;
@@ -265,9 +282,10 @@ void Label::draw(RenderContext& renderer, const DrawState& state) {
 
 void Label::releaseFonts() {
     FontCache& cache = fonts();
-    for (auto& [key, font] : cache.open) TTF_CloseFont(font);
+    for (auto& [file, open] : cache.open) TTF_CloseFont(open.font);
     cache.open.clear();
     cache.failed.clear();
+    cache.badSize.clear();
 }
 
 }  // namespace engine

@@ -12,8 +12,10 @@
 // colour, alignment or dimensions change, so getContentSize() is always current, and its
 // texture's version goes up.
 //
-// The font file is a resource name resolved through FileUtils (or a full path). A font that cannot
-// be opened is logged once per file and size; the label then stays empty and never fails.
+// The font file is a resource name resolved through FileUtils (or a full path). Each file is
+// opened once and set to the size of the label being drawn (its tables are read once, whatever
+// the sizes). A font that cannot be opened is logged once per file (a size it refuses, once per
+// size); the label then stays empty and never fails.
 // Glyphs are drawn in the text colour; the node colour (setColor) tints them further and the
 // opacity fades them, as for sprites. Anchor (0.5, 0.5).
 //

@@ -11,15 +11,21 @@ MainThreadQueue& MainThreadQueue::getInstance() {
 
 void MainThreadQueue::post(Callback callback) {
     if (!callback) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(callback));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(callback));
+        count_.store(queue_.size(), std::memory_order_release);
+    }
+    if (WakeFunction wake = wake_.load(std::memory_order_acquire)) wake();
 }
 
 std::size_t MainThreadQueue::drain() {
+    if (!hasPending()) return 0;
     std::vector<Callback> snapshot;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         snapshot.swap(queue_);
+        count_.store(0, std::memory_order_release);
     }
     // Run outside the lock: a callback may post, and those posts wait for the next drain().
     for (auto& cb : snapshot) cb();
@@ -36,6 +42,7 @@ void MainThreadQueue::clear() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         dropped.swap(queue_);
+        count_.store(0, std::memory_order_release);
     }
     // Destroyed outside the lock: a captured object's destructor may post.
 }

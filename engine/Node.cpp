@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/PictureVersion.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 
@@ -81,6 +82,7 @@ void Node::addChild(const RefPtr<Node>& child, int localZOrder, int tag) {
     child->tag_ = tag;
     insertChild(child);
     child->parent_ = this;
+    PictureVersion::bump();
     if (running_ && !child->running_) child->onEnter();
 }
 
@@ -117,6 +119,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (it == children_.end()) return;
     child->parent_ = nullptr;
     children_.erase(it);
+    PictureVersion::bump();
     Director::getInstance()->releaseAtFrameEnd(child);
 }
 
@@ -147,6 +150,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     children_.erase(it);
     held->localZOrder_ = localZOrder;
     insertChild(held);
+    PictureVersion::bump();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -165,12 +169,19 @@ Node* Node::getChildByName(const std::string& name) const {
 
 // ---- Placement and display ------------------------------------------------------------------
 
+void Node::markTransformDirty() {
+    transformDirty_ = true;
+    PictureVersion::bump();
+}
+
 void Node::setPosition(const Vec2& position) {
+    if (position == position_) return;
     position_ = position;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchor == anchor_) return;
     anchor_ = anchor;
     markTransformDirty();
 }
@@ -180,11 +191,13 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
     contentSize_ = size;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
     rotation_ = degrees;
     markTransformDirty();
 }
@@ -197,11 +210,13 @@ void Node::setScale(float scaleX, float scaleY) {
 }
 
 void Node::setScaleX(float scaleX) {
+    if (scaleX == scaleX_) return;
     scaleX_ = scaleX;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (scaleY == scaleY_) return;
     scaleY_ = scaleY;
     markTransformDirty();
 }
@@ -215,16 +230,40 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    PictureVersion::bump();
+}
 
-void Node::setOpacity(uint8_t opacity) { opacity_ = opacity; }
+void Node::setOpacity(uint8_t opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    PictureVersion::bump();
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (enabled == cascadeOpacity_) return;
+    cascadeOpacity_ = enabled;
+    PictureVersion::bump();
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (enabled == cascadeColor_) return;
+    cascadeColor_ = enabled;
+    PictureVersion::bump();
+}
 
 uint8_t Node::getDisplayedOpacity() const {
     if (parent_ && parent_->cascadeOpacity_) return mulByte(parent_->getDisplayedOpacity(), opacity_);
     return opacity_;
 }
 
-void Node::setColor(const Color3B& color) { color_ = color; }
+void Node::setColor(const Color3B& color) {
+    if (color == color_) return;
+    color_ = color;
+    PictureVersion::bump();
+}
 
 Color3B Node::getDisplayedColor() const {
     if (parent_ && parent_->cascadeColor_) return mulColor(parent_->getDisplayedColor(), color_);

@@ -127,13 +127,13 @@ public:
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     uint8_t getDisplayedOpacity() const;
-    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    void setCascadeOpacityEnabled(bool enabled);
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     // Own tint (white = none). Colours cascade only where enabled (off by default).
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return color_; }
     Color3B getDisplayedColor() const;
-    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    void setCascadeColorEnabled(bool enabled);
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     void setTag(int tag) { tag_ = tag; }
@@ -212,7 +212,8 @@ protected:
 private:
     void insertChild(const RefPtr<Node>& child);
     void detachChild(std::size_t index, bool cleanup);
-    void markTransformDirty() { transformDirty_ = true; }
+    // A placement changed: the transform is made again, and the picture is no longer current.
+    void markTransformDirty();
 
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;

@@ -1,6 +1,8 @@
 #include "engine/Scheduler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -17,8 +19,10 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
     e->delay = delay > 0 ? delay : 0;
     e->repeat = repeat;
     e->addedFrame = frame_;
-    entries_.push_back(std::move(e));
     if (paused) pausedTargets_.insert(target);
+    if (soonestKnown_ && !isTargetPaused(target)) soonest_ = std::min(soonest_, dueIn(*e));
+    entries_.push_back(std::move(e));
+    snapshotStale_ = true;
 }
 
 void Scheduler::schedule(Callback callback, Ref* target, float interval, bool paused, const std::string& key) {
@@ -38,6 +42,15 @@ std::size_t Scheduler::find(const std::string& key, Ref* target) const {
 
 template <class Pred>
 void Scheduler::removeIf(Pred pred) {
+    // Nothing to drop (the usual case when a key is scheduled anew): no list is rebuilt.
+    bool any = false;
+    for (const auto& e : entries_) {
+        if (pred(*e)) {
+            any = true;
+            break;
+        }
+    }
+    if (!any) return;
     // Callables are destroyed only after the list is consistent again: a callable may hold the
     // last reference to a node whose destructor unschedules its own entries.
     std::vector<std::shared_ptr<Entry>> kept, dropped;
@@ -45,6 +58,14 @@ void Scheduler::removeIf(Pred pred) {
     for (auto& e : entries_) (pred(*e) ? dropped : kept).push_back(std::move(e));
     entries_.swap(kept);
     for (auto& e : dropped) e->removed = true;
+    if (dropped.empty()) return;
+    snapshotStale_ = true;
+    if (!updating_) {
+        // Between frames the old snapshot would only keep dropped callables alive: let it go
+        // (through a local, since a callable's destructor may unschedule again).
+        std::vector<std::shared_ptr<Entry>> old;
+        old.swap(snapshot_);
+    }
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
@@ -60,18 +81,21 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
 void Scheduler::unscheduleAll() {
     removeIf([](const Entry&) { return true; });
     pausedTargets_.clear();
+    soonestKnown_ = false;
 }
 
 void Scheduler::removeTarget(Ref* target) {
     unscheduleAllForTarget(target);
-    pausedTargets_.erase(target);
+    pausedTargets_.erase(target);  // its entries are gone: what is known stays a lower bound
 }
 
 void Scheduler::pauseTarget(Ref* target) {
     if (target) pausedTargets_.insert(target);
 }
 
-void Scheduler::resumeTarget(Ref* target) { pausedTargets_.erase(target); }
+void Scheduler::resumeTarget(Ref* target) {
+    if (pausedTargets_.erase(target) != 0) soonestKnown_ = false;
+}
 
 bool Scheduler::isTargetPaused(Ref* target) const { return pausedTargets_.count(target) != 0; }
 
@@ -80,19 +104,43 @@ void Scheduler::beginFrame() {
     frameBegun_ = true;
 }
 
-void Scheduler::update(float dt) {
+void Scheduler::update(double dt) {
     if (!frameBegun_) beginFrame();
     frameBegun_ = false;
-    if (entries_.empty()) return;
-
-    const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-    for (const auto& e : snapshot) {
-        if (e->removed || e->addedFrame == frame_) continue;
-        if (pausedTargets_.count(e->target) != 0) continue;
+    if (entries_.empty()) {
+        soonest_ = std::numeric_limits<double>::infinity();
+        soonestKnown_ = true;
+        std::vector<std::shared_ptr<Entry>> old;
+        old.swap(snapshot_);
+        return;
+    }
+    if (snapshotStale_) {
+        snapshot_ = entries_;
+        snapshotStale_ = false;
+    }
+    updating_ = true;
+    // What schedule() adds during the walk folds into soonest_; the walk folds in the rest.
+    soonest_ = std::numeric_limits<double>::infinity();
+    soonestKnown_ = true;
+    double walked = soonest_;
+    // Walk by index over the member snapshot: a callback may add or drop entries (that marks the
+    // snapshot stale for the next frame) but never changes the snapshot during the walk.
+    const std::size_t count = snapshot_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = snapshot_[i].get();
+        if (e->removed) continue;
+        if (e->addedFrame == frame_) {  // first advanced next frame
+            walked = std::min(walked, dueIn(*e));
+            continue;
+        }
+        if (!pausedTargets_.empty() && pausedTargets_.count(e->target) != 0) continue;
         e->elapsed += dt;
         e->sinceRun += dt;
         const double due = (e->runs == 0 && e->delay > 0) ? e->delay : e->interval;
-        if (e->elapsed + kTimeEpsilon < due) continue;
+        if (e->elapsed + kTimeEpsilon < due) {
+            walked = std::min(walked, due - e->elapsed);
+            continue;
+        }
 
         const float sinceLast = static_cast<float>(e->sinceRun);
         e->sinceRun = 0;
@@ -108,15 +156,35 @@ void Scheduler::update(float dt) {
         e->elapsed = rest;
         ++e->runs;
         const bool last = e->repeat != REPEAT_FOREVER && e->runs > e->repeat;
-        if (last) {
-            Entry* done = e.get();
-            removeIf([done](const Entry& x) { return &x == done; });
-        }
         // The snapshot keeps the entry (and so the callable) alive while it runs, even when it
         // unschedules or replaces itself; the target is held as well.
+        std::shared_ptr<Entry> keep = snapshot_[i];
+        if (last) removeIf([e](const Entry& x) { return &x == e; });
+        if (!last) walked = std::min(walked, dueIn(*e));
         RefPtr<Ref> keepTarget(e->target);
         e->callback(sinceLast);
     }
+    updating_ = false;
+    // Paused entries are not due; entries added during the walk were folded in by schedule().
+    if (soonestKnown_) soonest_ = std::min(soonest_, walked);
+    if (snapshotStale_) {
+        // Release what was dropped during the walk now rather than at the next frame.
+        std::vector<std::shared_ptr<Entry>> old;
+        old.swap(snapshot_);
+    }
+}
+
+double Scheduler::secondsUntilDue() const {
+    if (!soonestKnown_) {
+        soonest_ = std::numeric_limits<double>::infinity();
+        for (const auto& e : entries_) {
+            if (e->removed) continue;
+            if (!pausedTargets_.empty() && pausedTargets_.count(e->target) != 0) continue;
+            soonest_ = std::min(soonest_, dueIn(*e));
+        }
+        soonestKnown_ = true;
+    }
+    return std::max(0.0, soonest_);
 }
 
 }  // namespace engine

@@ -15,7 +15,11 @@
 // Frames. An entry added during a frame (from input, a timer, an action) is first advanced in
 // the next frame, so "0.8 s from now" means 0.8 s after the frame that scheduled it. update()
 // walks a snapshot: entries added by a callback wait for the next frame, entries removed by a
-// callback do not run any more in this one.
+// callback do not run any more in this one. The snapshot is only taken again when the set of
+// entries changed since the last frame, so a steady set costs no copy per frame.
+//
+// Deadlines. secondsUntilDue() tells how much frame time can pass before the next entry runs,
+// so a frame loop with nothing else to do may sleep (or, on the virtual clock, jump) until then.
 //
 // Lifetime: the scheduler does not own targets. While a callback runs its target is held by a
 // reference. A target must be forgotten (removeTarget) when it is destroyed: Node does it itself;
@@ -72,7 +76,13 @@ public:
     // update() calls it itself when it was not called for the frame.
     void beginFrame();
     // Advances every entry by `dt` seconds and runs the ones that are due.
-    void update(float dt);
+    void update(double dt);
+
+    // Frame time until the next entry of an unpaused target is due: it runs in the first frame
+    // after which at least this much time has passed (kTimeEpsilon allowed). 0 when one runs in
+    // the next frame whatever its length (an every-frame entry, or one already due); infinity
+    // when nothing is scheduled or every target is paused.
+    double secondsUntilDue() const;
 
     // Number of scheduled entries (all targets).
     std::size_t size() const { return entries_.size(); }
@@ -93,11 +103,21 @@ private:
     };
 
     std::size_t find(const std::string& key, Ref* target) const;
+    static double dueIn(const Entry& e) { return ((e.runs == 0 && e.delay > 0) ? e.delay : e.interval) - e.elapsed; }
     // Drops the entries matching `pred`.
     template <class Pred>
     void removeIf(Pred pred);
 
     std::vector<std::shared_ptr<Entry>> entries_;
+    // The entries update() walks: a copy of entries_ made when they changed since the last walk.
+    std::vector<std::shared_ptr<Entry>> snapshot_;
+    bool snapshotStale_ = true;
+    bool updating_ = false;
+    // secondsUntilDue(), kept by update() and schedule() so that asking costs no walk; removing
+    // or pausing an entry leaves it as a lower bound (asking early is harmless), resuming a
+    // target forgets it.
+    mutable double soonest_ = 0;
+    mutable bool soonestKnown_ = false;
     std::unordered_set<Ref*> pausedTargets_;
     uint64_t frame_ = 0;
     bool frameBegun_ = false;

@@ -95,6 +95,7 @@ struct SettingsStore::Impl {
     std::map<std::string, Value> loaded;                  // what the file holds (as last read or flushed)
     std::map<std::string, std::optional<Value>> pending;  // set or deleted since; nullopt = deleted
     bool reportedUnwritable = false;                      // the in-memory fallback was logged
+    bool memoryOnly = false;                              // made by inMemory(): no file
 
     ~Impl() { close(); }
 
@@ -392,8 +393,24 @@ struct SettingsStore::Impl {
         return rc == SQLITE_DONE;
     }
 
+    // What a flush does when the store has no file: the pending values become the held ones.
+    void keepPending() {
+        for (auto& [key, v] : pending) {
+            if (v) {
+                loaded[key] = std::move(*v);
+            } else {
+                loaded.erase(key);
+            }
+        }
+        pending.clear();
+    }
+
     bool flush() {
         if (pending.empty()) return true;
+        if (memoryOnly) {
+            keepPending();
+            return true;
+        }
         if (!db || !upsert || !remove) {
             if (!reportedUnwritable) {
                 logf("settings store %s is not open; settings are kept in memory", path.c_str());
@@ -424,14 +441,7 @@ struct SettingsStore::Impl {
             logf("settings store %s: commit failed (%s); changes kept for the next flush", path.c_str(), why.c_str());
             return false;
         }
-        for (auto& [key, v] : pending) {
-            if (v) {
-                loaded[key] = std::move(*v);
-            } else {
-                loaded.erase(key);
-            }
-        }
-        pending.clear();
+        keepPending();
         if (const auto& hook = flushedHook()) hook();
         return true;
     }
@@ -448,6 +458,10 @@ SettingsStore::SettingsStore(const std::string& path) : impl_(std::make_unique<I
     impl_->path = path;
     impl_->open();
 }
+
+SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) { impl_->memoryOnly = true; }
+
+std::unique_ptr<SettingsStore> SettingsStore::inMemory() { return std::unique_ptr<SettingsStore>(new SettingsStore()); }
 
 SettingsStore::~SettingsStore() = default;
 

@@ -4,6 +4,9 @@
 // commits every pending value to the database file in one transaction. One SQLite file,
 // table settings(key TEXT PRIMARY KEY, value) holding INTEGER, TEXT or BLOB values.
 //
+// A store made with inMemory() has no file at all: flush() moves the pending values into what it
+// holds and touches no disk (for runs whose settings must not outlive them, like simulations).
+//
 // A missing database starts empty. An unreadable or corrupt one is logged, moved aside (renamed
 // to "<file>.corrupt-<date>-<time>", with its -wal/-shm files) and replaced by a fresh store;
 // no getter or setter ever fails visibly. A stored value of another kind than asked for reads
@@ -31,6 +34,9 @@ public:
     // database fault the store logs it once and keeps working in memory for this run.
     explicit SettingsStore(const std::string& path);
     ~SettingsStore();
+    // A store with no file: it starts empty, keeps its values for as long as it lives, and
+    // flush() always succeeds without writing anything. path() is empty.
+    static std::unique_ptr<SettingsStore> inMemory();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -65,6 +71,7 @@ public:
     static void setFlushedHook(std::function<void()> hook);
 
 private:
+    SettingsStore();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,7 @@
 #include "engine/Sprite.h"
 
 #include "engine/Log.h"
+#include "engine/PictureVersion.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -64,6 +65,7 @@ bool Sprite::initWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
 }
 
 void Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
+    if (frame != frame_) PictureVersion::bump();
     frame_ = frame;
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }

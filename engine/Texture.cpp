@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/PictureVersion.h"
 
 namespace engine {
 
@@ -21,15 +22,28 @@ SDL_Surface* Texture::convert(SDL_Surface* surface) {
     return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
 }
 
+bool Texture::allOpaque(const SDL_Surface* surface) {
+    const auto* rows = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        const uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            if (p[x * 4 + 3] != 255) return false;
+        }
+    }
+    return true;
+}
+
 void Texture::adopt(SDL_Surface* converted) {
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = converted;
     width_ = converted->w;
     height_ = converted->h;
+    opaque_ = allOpaque(converted);
     ++version_;
+    PictureVersion::bump();
 }
 
-RefPtr<Texture> Texture::decode(SDL_RWops* source, int maxSide, std::string& why) {
+SDL_Surface* Texture::decodeSurface(SDL_RWops* source, int maxSide, std::string& why) {
     const std::optional<PictureHeader> header = readPictureHeader(source, &why);
     if (!header) return nullptr;
     if (std::string tooLarge = pictureSizeProblem(*header, maxSide); !tooLarge.empty()) {
@@ -52,53 +66,109 @@ RefPtr<Texture> Texture::decode(SDL_RWops* source, int maxSide, std::string& why
         SDL_FreeSurface(decoded);
         return nullptr;
     }
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(decoded)) return decoded;  // no copy
     SDL_Surface* converted = convert(decoded);
     SDL_FreeSurface(decoded);
-    if (!converted) {
-        why = std::string("cannot convert: ") + SDL_GetError();
-        return nullptr;
+    if (!converted) why = std::string("cannot convert: ") + SDL_GetError();
+    return converted;
+}
+
+bool Texture::decodeFile(std::string& problem) const {
+    SDL_Surface* decoded = nullptr;
+    if (SDL_RWops* source = SDL_RWFromFile(path_.c_str(), "rb")) {
+        decoded = decodeSurface(source, maxSide_, problem);
+        SDL_RWclose(source);
+    } else {
+        problem = "the file cannot be opened";
     }
+    if (decoded && (decoded->w != width_ || decoded->h != height_)) {
+        problem = "it changed since it was measured";
+        SDL_FreeSurface(decoded);
+        decoded = nullptr;
+    }
+    if (!decoded) return false;
+    surface_ = decoded;
+    opaque_ = allOpaque(decoded);
+    return true;
+}
+
+bool Texture::ensurePixels() const {
+    if (surface_) return true;
+    if (decodeFailed_ || !fromFile_) return false;
+    std::string problem;
+    if (decodeFile(problem)) return true;
+    decodeFailed_ = true;
+    logf("Texture: picture \"%s\" not decoded: %s", escapeForLog(path_).c_str(), problem.c_str());
+    return false;
+}
+
+RefPtr<Texture> Texture::measureFile(const std::string& fullPath, int maxSide, std::string& problem) {
+    std::optional<PictureHeader> header;
+    if (fullPath.empty()) {
+        problem = "no picture file named";
+    } else if (SDL_RWops* source = SDL_RWFromFile(fullPath.c_str(), "rb")) {
+        header = readPictureHeader(source, &problem);
+        SDL_RWclose(source);
+        if (header) {
+            if (std::string tooLarge = pictureSizeProblem(*header, maxSide); !tooLarge.empty()) {
+                problem = tooLarge;
+                header.reset();
+            }
+        }
+    } else {
+        problem = "the file cannot be opened";
+    }
+    if (!header) return nullptr;
     auto texture = makeRef<Texture>();
-    texture->adopt(converted);
+    texture->width_ = header->width;
+    texture->height_ = header->height;
+    texture->version_ = 1;
+    texture->path_ = fullPath;
+    texture->maxSide_ = maxSide;
+    texture->fromFile_ = true;
     return texture;
 }
 
 RefPtr<Texture> Texture::createFromFile(const std::string& fullPath, int maxSide, std::string* why) {
     std::string problem;
-    RefPtr<Texture> texture;
-    if (fullPath.empty()) {
-        problem = "no picture file named";
-    } else if (SDL_RWops* source = SDL_RWFromFile(fullPath.c_str(), "rb")) {
-        texture = decode(source, maxSide, problem);
-        SDL_RWclose(source);
-    } else {
-        problem = "the file cannot be opened";
-    }
+    RefPtr<Texture> texture = measureFile(fullPath, maxSide, problem);
+    if (texture && !texture->decodeFile(problem)) texture.reset();
     if (!texture) {
         if (why) {
             *why = problem;
         } else {
             logf("Texture: picture \"%s\" not loaded: %s", escapeForLog(fullPath).c_str(), problem.c_str());
         }
-        return nullptr;
     }
-    texture->path_ = fullPath;
+    return texture;
+}
+
+RefPtr<Texture> Texture::createDeferred(const std::string& fullPath, int maxSide, std::string* why) {
+    std::string problem;
+    RefPtr<Texture> texture = measureFile(fullPath, maxSide, problem);
+    if (!texture) {
+        if (why) {
+            *why = problem;
+        } else {
+            logf("Texture: picture \"%s\" not loaded: %s", escapeForLog(fullPath).c_str(), problem.c_str());
+        }
+    }
     return texture;
 }
 
 RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length, const std::string& name, int maxSide,
                                           std::string* why) {
     std::string problem;
-    RefPtr<Texture> texture;
+    SDL_Surface* decoded = nullptr;
     if (!bytes || length == 0 || length > static_cast<std::size_t>(INT32_MAX)) {
         problem = "no picture data";
     } else if (SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(length))) {
-        texture = decode(source, maxSide, problem);
+        decoded = decodeSurface(source, maxSide, problem);
         SDL_RWclose(source);
     } else {
         problem = SDL_GetError();
     }
-    if (!texture) {
+    if (!decoded) {
         if (why) {
             *why = problem;
         } else {
@@ -106,6 +176,8 @@ RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length,
         }
         return nullptr;
     }
+    auto texture = makeRef<Texture>();
+    texture->adopt(decoded);
     return texture;
 }
 
@@ -149,16 +221,36 @@ bool Texture::replaceWithSurface(SDL_Surface* surface) {
         return false;
     }
     adopt(converted);
+    fromFile_ = false;
+    decodeFailed_ = false;
     return true;
 }
 
-const uint8_t* Texture::getPixels() const { return surface_ ? static_cast<const uint8_t*>(surface_->pixels) : nullptr; }
+SDL_Surface* Texture::getSurface() const { return ensurePixels() ? surface_ : nullptr; }
 
-int Texture::getPitch() const { return surface_ ? surface_->pitch : 0; }
+const uint8_t* Texture::getPixels() const {
+    SDL_Surface* s = getSurface();
+    return s ? static_cast<const uint8_t*>(s->pixels) : nullptr;
+}
+
+int Texture::getPitch() const {
+    SDL_Surface* s = getSurface();
+    return s ? s->pitch : 0;
+}
+
+bool Texture::isOpaque() const { return ensurePixels() && opaque_; }
+
+void Texture::releasePixels() const {
+    if (!fromFile_ || !surface_) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
 
 uint32_t Texture::getPixelRGBA(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const uint8_t* p = getPixels() + static_cast<std::size_t>(y) * getPitch() + static_cast<std::size_t>(x) * 4;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const uint8_t* pixels = getPixels();
+    if (!pixels) return 0;
+    const uint8_t* p = pixels + static_cast<std::size_t>(y) * getPitch() + static_cast<std::size_t>(x) * 4;
     return rgba(p[0], p[1], p[2], p[3]);
 }
 

@@ -1,4 +1,4 @@
-// A decoded picture held in memory: RGBA pixels that sprites and labels draw from.
+// A picture that sprites and labels draw from: RGBA pixels, decoded when they are first needed.
 //
 // Pixels are 8 bits per channel in the byte order R, G, B, A (SDL_PIXELFORMAT_RGBA32) with
 // straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Pictures are
@@ -9,9 +9,18 @@
 // picture that is not a PNG, JPEG or BMP, whose header is damaged, or that declares more than
 // `maxSide` pixels on a side is refused before a single pixel is decoded.
 //
+// A picture file made with createDeferred is not decoded when the texture is made: its size comes
+// from the header, and the pixels are decoded the first time something asks for them (a renderer
+// uploading the picture, a test reading a pixel), so a run that never draws (headless, a
+// simulation) never decodes the game's pictures. A texture that came from a file can also let go
+// of its decoded pixels (releasePixels) once a renderer holds its own copy; asking for them again
+// decodes the file again. A file whose pixels turn out not to decode then is logged once and shows
+// nothing. Textures made from memory, surfaces or pixels keep their pixels.
+//
 // A renderer attaches its own GPU copy through `backendData` (the engine never looks inside it)
 // and compares `getVersion()` with the version it uploaded: the version goes up whenever the
 // pixels are replaced (a label drawing new text), so the renderer knows to upload again.
+// Decoding again or letting go of pixels that came from a file does not change the version.
 //
 // Lifetime: reference counted; the texture owns its SDL surface. Whatever is in `backendData` is
 // destroyed with the texture, so a renderer that goes away first must make its data safe to
@@ -36,10 +45,17 @@ class Texture : public Ref {
 public:
     // Decodes the PNG, JPEG or BMP picture file at `fullPath` when neither side is over
     // `maxSide` pixels. Nothing when the file is missing, is refused or cannot be decoded: the
-    // reason goes into `why` when it is given, else into one log line.
+    // reason goes into `why` when it is given, else into one log line. (Its pixels may still be
+    // let go of and decoded again later.)
     static RefPtr<Texture> createFromFile(const std::string& fullPath, int maxSide = kMaxPictureSide,
                                           std::string* why = nullptr);
-    // The same for a picture held in memory; `name` only names it in the log line of a failure.
+    // The same file measured by its header now and decoded on first use (the game's own
+    // pictures, through the texture cache). Nothing when the file is missing or its header is
+    // refused; a body that does not decode is found out, and logged once, when it is first used.
+    static RefPtr<Texture> createDeferred(const std::string& fullPath, int maxSide = kMaxPictureSide,
+                                          std::string* why = nullptr);
+    // The same for a picture held in memory, decoded now; `name` only names it in the log line of
+    // a failure.
     static RefPtr<Texture> createFromMemory(const void* bytes, std::size_t length, const std::string& name,
                                             int maxSide = kMaxPictureSide, std::string* why = nullptr);
     // Copies `surface` (any SDL pixel format) into a new texture; the caller keeps the surface.
@@ -50,20 +66,30 @@ public:
     static RefPtr<Texture> createFromPixels(int width, int height, const uint8_t* pixels, int pitch);
 
     // Replaces the picture by a copy of `surface` (the size may change) and bumps the version.
-    // False (logged, old picture kept) for a null or empty surface or a failed conversion.
+    // False (logged, old picture kept) for a null or empty surface or a failed conversion. From
+    // then on the pixels are kept (they no longer come from the file).
     bool replaceWithSurface(SDL_Surface* surface);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    // RGBA32 pixel rows, top row first.
+    // RGBA32 pixel rows, top row first (decoded if needed; null when decoding fails).
     const uint8_t* getPixels() const;
-    // Bytes from one row to the next.
+    // Bytes from one row to the next (0 when there are no pixels).
     int getPitch() const;
     // The pixel at (x, y), origin at the top left; transparent black outside the picture.
     // Channels in order r, g, b, a.
     uint32_t getPixelRGBA(int x, int y) const;
-    // The surface holding the pixels (SDL_PIXELFORMAT_RGBA32), for renderers that upload it.
-    SDL_Surface* getSurface() const { return surface_; }
+    // The surface holding the pixels (SDL_PIXELFORMAT_RGBA32), decoded if needed, for renderers
+    // that upload it; null when the file cannot be decoded (logged once).
+    SDL_Surface* getSurface() const;
+    // True when every pixel is fully opaque (decodes if needed; false without pixels).
+    bool isOpaque() const;
+    // True while the decoded pixels are held in memory.
+    bool hasPixelsInMemory() const { return surface_ != nullptr; }
+    // True when the pixels can be decoded again from the file (so they may be let go of).
+    bool canDecodeAgain() const { return fromFile_; }
+    // Lets go of the decoded pixels when they can be decoded again; nothing otherwise.
+    void releasePixels() const;
     // Starts at 1; goes up by one at each replacement of the pixels.
     uint64_t getVersion() const { return version_; }
     // The file the picture came from (empty when made from memory, a surface or pixels).
@@ -83,18 +109,31 @@ protected:
 
 private:
     // The one decoding step: measures the picture `source` holds, refuses it over `maxSide`,
-    // decodes and converts it. Nothing, with the reason in `why`, when any step fails.
-    static RefPtr<Texture> decode(SDL_RWops* source, int maxSide, std::string& why);
+    // decodes it (as the format its header was read as) and makes it RGBA32. Null, with the
+    // reason in `why`, when any step fails.
+    static SDL_Surface* decodeSurface(SDL_RWops* source, int maxSide, std::string& why);
+    // The file measured by its header, pixels not decoded; null with the reason in `problem`.
+    static RefPtr<Texture> measureFile(const std::string& fullPath, int maxSide, std::string& problem);
+    // Decodes the file into surface_; false with the reason in `problem`.
+    bool decodeFile(std::string& problem) const;
+    // Decodes the file into surface_ when it is not there; false (logged once) when that fails.
+    bool ensurePixels() const;
     // Takes over `converted`, an RGBA32 surface owned by nobody else.
     void adopt(SDL_Surface* converted);
     // An RGBA32 copy of `surface`, or null.
     static SDL_Surface* convert(SDL_Surface* surface);
+    // Whether every pixel of the RGBA32 `surface` has alpha 255.
+    static bool allOpaque(const SDL_Surface* surface);
 
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     uint64_t version_ = 0;
     std::string path_;
+    int maxSide_ = kMaxPictureSide;  // the limit the file was measured against
+    bool fromFile_ = false;          // the pixels are the file's: they can be decoded again
+    mutable bool decodeFailed_ = false;
+    mutable bool opaque_ = false;
 };
 
 }  // namespace engine

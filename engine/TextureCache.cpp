@@ -44,7 +44,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
         logf("TextureCache: picture \"%s\" not found", escapeForLog(name).c_str());
         return nullptr;
     }
-    RefPtr<Texture> texture = Texture::createFromFile(full);
+    RefPtr<Texture> texture = Texture::createDeferred(full);  // decoded when first drawn
     if (!texture) return nullptr;
     textures_[full] = texture;
     return texture;

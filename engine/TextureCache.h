@@ -25,8 +25,9 @@ public:
     // Destroys the instance and with it the cache's references.
     static void releaseInstance();
 
-    // The texture of the picture file `name`, decoded and added on first use. Nothing (and one
-    // log line) when the file is not found or cannot be decoded.
+    // The texture of the picture file `name`, added on first use: measured by its header then,
+    // its pixels decoded when it is first drawn (Texture::createDeferred). Nothing (and one log
+    // line) when the file is not found or its header is refused.
     RefPtr<Texture> addImage(const std::string& name);
     // Adds (or replaces) `texture` under `key` (resolved like a file name when it names one).
     void addTexture(const RefPtr<Texture>& texture, const std::string& key);

@@ -1,8 +1,9 @@
 #include "game/GameSimulation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "data/GameData.h"
 #include "engine/AudioEngine.h"
@@ -24,15 +25,9 @@ GameSimulation::GameSimulation(uint32_t seed, float frameInterval, double gameLi
     headless_ = std::make_unique<engine::Headless>();
     headless_->director()->runWithScene(engine::Scene::create());
 
-    // A store of its own, so that the simulated games never touch the player's settings.
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tarrow-simulate-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) {
-        storeDir_ = tmpl;
-    } else {
-        engine::logLine("GameSimulation: no temporary directory; the settings store runs in memory");
-        storeDir_ = std::filesystem::temp_directory_path().string();
-    }
-    store_ = std::make_unique<engine::SettingsStore>(storeDir_ + "/settings.sqlite3");
+    // A store of its own, in memory only, so that the simulated games never touch the player's
+    // settings and a game's end costs no durable write.
+    store_ = engine::SettingsStore::inMemory();
     GameData::releaseInstance();
     GameData::setStore(store_.get());
     GameData* data = GameData::getInstance();
@@ -62,8 +57,6 @@ GameSimulation::~GameSimulation() {
     GameData::releaseInstance();
     GameData::setStore(nullptr);
     store_.reset();
-    std::error_code ec;
-    if (storeDir_.find("tarrow-simulate-") != std::string::npos) std::filesystem::remove_all(storeDir_, ec);
 }
 
 std::optional<SimulatedGame> GameSimulation::playNextGame() {
@@ -75,13 +68,17 @@ std::optional<SimulatedGame> GameSimulation::playNextGame() {
 
     auto* recorder = dynamic_cast<engine::RecordingAudioEngine*>(&engine::AudioEngine::getInstance());
     const double start = headless_->now();
+    // Nobody watches: the clock jumps from one event (a timer, an action's step ending, a
+    // computer's delay) to the next instead of stepping through the empty frames between them.
+    // Jumps are cut at the limit so that a game that stops moving is caught there.
+    const auto limitFrames = static_cast<uint32_t>(std::min(1e6, std::ceil(gameLimit_ / frameInterval_)));
     while (!winner_) {
         if (headless_->now() - start > gameLimit_) {
             engine::logf("GameSimulation: game %d did not end within %.0f virtual seconds (%d turns, %d moves)",
                          gamesPlayed_, gameLimit_, turns_, moves_);
             return std::nullopt;
         }
-        headless_->step(frameInterval_);
+        headless_->stepToNextEvent(frameInterval_, limitFrames);
     }
     // The recording audio engine keeps every request; a long run must not grow without end.
     if (recorder) recorder->clearCalls();

@@ -1,14 +1,16 @@
 // GameSimulation: whole games of four computer seats played through the real board, headless.
 //
 // The board, its players, the die, the scheduler and the actions all run as in play, on the
-// engine's virtual clock stepped at the frame interval as fast as the machine allows: no
-// window, no sound device (the recording audio engine), no host. The die's generator is seeded
+// engine's virtual clock on the grid of the frame interval, as fast as the machine allows: the
+// clock jumps from one frame with an event (a timer, an action's part ending, a computer's
+// delay) straight to the next, which plays the same games at the same moments as stepping every
+// frame. No window, no sound device (the recording audio engine), no host. The die's generator is seeded
 // once, so the same seed plays the same games. After each game the board is restarted the way
 // the game-over dialog restarts it.
 //
 // While it lives the simulation owns the engine's Director (through a Headless harness), the
-// GameBoard singleton and the GameData store (a settings store in a temporary directory, so the
-// player's own settings are never touched); the destructor gives all three back. One at a time,
+// GameBoard singleton and the GameData store (a settings store in memory only, so the player's
+// own settings are never touched and a game's end writes nothing to disk); the destructor gives all three back. One at a time,
 // main thread only.
 #pragma once
 
@@ -64,7 +66,6 @@ private:
 
     std::unique_ptr<engine::Headless> headless_;
     std::unique_ptr<engine::SettingsStore> store_;
-    std::string storeDir_;
     GameBoard* board_ = nullptr;
     GameBoardObserver* extra_ = nullptr;
     float frameInterval_;

@@ -56,13 +56,14 @@ void BrowserLoop::frame(double now) {
         idle_ = true;
         return;
     }
-    pacer_.setInterval(director->getAnimationInterval());
+    // A quarter interval early on the page's clock: a frame due that soon counts as due now.
+    const double at = now + director->getAnimationInterval() / 4;
     if (idle_) {
-        pacer_.restart(now);
+        frames_.restart(at);
         idle_ = false;
     }
-    if (pacer_.waitTime(now) > pacer_.interval() / 4) return;
-    loop_->runFrame(pacer_.beginFrame(now));
+    if (!frames_.step(at).ran) return;
+    loop_->presentIfDrawn();
     ++framesRun_;
 }
 

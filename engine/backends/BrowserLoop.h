@@ -5,11 +5,12 @@
 // start() hands frame() to emscripten_set_main_loop_arg, which calls it once per animation
 // frame of the page and returns at once, so main() can return and the page keeps running.
 // frame() pumps the SDL events (touch arrives as SDL's mouse events from the first finger,
-// Escape as the back key) and runs one Director frame whenever the Director's animation
-// interval is due (FramePacer; a frame due within a quarter interval counts as due, since the
-// page's frames rarely land exactly on the grid). While the page is hidden or the Director's
-// animation is stopped, frames do nothing but pump events. The browser itself stops calling
-// frame() while the page is hidden.
+// Escape as the back key) and takes the same frame step as the desktop loop (FrameLoop): a
+// Director frame runs when one is due on the animation interval's grid and has work (a frame due
+// within a quarter interval counts as due, since the page's frames rarely land exactly on the
+// grid), frames with nothing to do are not run, and a frame is presented only when it drew. While
+// the page is hidden or the Director's animation is stopped, frames do nothing but pump events.
+// The browser itself stops calling frame() while the page is hidden.
 //
 // The page's own events come in through back(), pageHidden() and pageShown(): the history's
 // back gesture as the back key (pressed and released), and the page being hidden or shown as
@@ -23,7 +24,7 @@
 #include <string>
 
 #include "engine/backends/DesktopLoop.h"
-#include "engine/backends/FramePacer.h"
+#include "engine/backends/FrameLoop.h"
 
 namespace engine {
 
@@ -56,7 +57,7 @@ private:
     BrowserLoop() = default;
 
     std::unique_ptr<DesktopLoop> loop_;
-    FramePacer pacer_;
+    FrameLoop frames_{*Director::getInstance()};
     bool idle_ = true;  // the frames (re)start with a fresh deadline when leaving idleness
     bool started_ = false;
     std::uint64_t framesRun_ = 0;

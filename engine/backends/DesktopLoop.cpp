@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/backends/MixerAudioEngine.h"
 
 namespace engine {
@@ -66,8 +67,31 @@ double DesktopLoop::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+namespace {
+
+// Wakes the loop from SDL_WaitEventTimeout when a callback is posted for the main thread (from
+// any thread: SDL_PushEvent is thread-safe).
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void wakeTheLoop() {
+    SDL_Event event{};
+    event.type = wakeEventType();
+    SDL_PushEvent(&event);
+}
+
+// Whole milliseconds, at least one: wake at or just after the deadline.
+Uint32 sleepMilliseconds(double seconds) {
+    return static_cast<Uint32>(std::clamp(std::floor(seconds * 1000.0), 1.0, 60000.0));
+}
+
+}  // namespace
+
 int DesktopLoop::run() {
     Director* director = Director::getInstance();
+    if (wakeEventType() != static_cast<Uint32>(-1)) MainThreadQueue::getInstance().setWakeFunction(&wakeTheLoop);
     bool idle = true;  // the frames (re)start with a fresh deadline when leaving idleness
     while (!director->isEnded()) {
         if (!pumpEvents()) break;
@@ -77,19 +101,23 @@ int DesktopLoop::run() {
             SDL_WaitEventTimeout(nullptr, 250);  // sleeps until an event arrives
             continue;
         }
-        pacer_.setInterval(director->getAnimationInterval());
         if (idle) {
-            pacer_.restart(now());
+            frames_.restart(now());
             idle = false;
         }
-        double wait = pacer_.waitTime(now());
-        if (wait > 0) {
-            // Whole milliseconds, at least one: wake at or just after the deadline.
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(wait * 1000.0))));
+        const FrameLoop::Step step = frames_.step(now());
+        if (step.ran) {
+            presentIfDrawn();
             continue;
         }
-        runFrame(pacer_.beginFrame(now()));
+        if (step.quiet) {
+            // Nothing to do before the deadline: sleep until it or until an event arrives.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(sleepMilliseconds(step.sleep)));
+        } else {
+            SDL_Delay(sleepMilliseconds(step.sleep));
+        }
     }
+    MainThreadQueue::getInstance().setWakeFunction(nullptr);
     if (!director->isEnded()) director->end();
     director->mainLoop(0);  // the running scene leaves the stage and is released
     return 0;
@@ -124,6 +152,8 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: close(); return false;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: director->requestRedraw(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -141,6 +171,8 @@ bool DesktopLoop::handleEvent(const SDL_Event& event) {
         case SDL_APP_DIDENTERBACKGROUND: enterBackground(); return true;
         case SDL_APP_WILLENTERFOREGROUND: enterForeground(); return true;
         case SDL_APP_TERMINATING: close(); return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: director->requestRedraw(); return true;
         case SDL_FINGERDOWN: {
             // As with the mouse, a finger put down on a letterbox bar is no touch.
             const Vec2 on = fingerToWindow(event.tfinger.x, event.tfinger.y);
@@ -229,9 +261,25 @@ void DesktopLoop::runFrame(float dt) {
     Director* director = Director::getInstance();
     if (!director->isAnimating() || director->isEnded()) return;
     director->mainLoop(dt);
+    presentIfDrawn();
+}
+
+void DesktopLoop::presentIfDrawn() {
+    // A picture drawn since the last present (by this frame, or by a frame run directly).
+    const std::uint64_t drawn = Director::getInstance()->getFramesDrawn();
+    if (drawn == presentedDrawing_) return;
+    presentedDrawing_ = drawn;
     window_->present();
     ++framesPresented_;
-    if (framesPresented_ == 1) firstFrameSeconds_ = now() - openedAt_;
+    if (framesPresented_ == 1) {
+        firstFrameSeconds_ = now() - openedAt_;
+        logLine("first frame presented");
+        if (firstFrame_) {
+            auto callback = std::move(firstFrame_);
+            firstFrame_ = nullptr;
+            callback();
+        }
+    }
 }
 
 void DesktopLoop::enterBackground() {
@@ -261,7 +309,8 @@ void DesktopLoop::enterForeground() {
         Director::getInstance()->startAnimation();
         AudioEngine::getInstance().resumeBackgroundMusic();
     }
-    pacer_.restart(now());
+    frames_.restart(now());
+    Director::getInstance()->requestRedraw();  // what the window showed may be gone
 }
 
 }  // namespace engine

@@ -21,8 +21,13 @@
 //     the config's fullscreenChanged;
 //   - the window losing the keyboard focus runs the lifecycle hook applicationDidLoseFocus, and
 //     getting it back applicationDidGainFocus;
-//   - one Director frame runs every animation interval (FramePacer: absolute deadlines on the
-//     performance counter, SDL_Delay in between, never spinning) and is presented;
+//   - the frames follow the animation interval on absolute deadlines of the performance counter
+//     (FrameLoop, FramePacer), never spinning: a frame with work runs on its deadline and is
+//     presented only when it drew (the picture changed); when the next frames have nothing to
+//     do (no input, no running action, no timer due, nothing to draw) none of them runs and the
+//     loop sleeps in SDL_WaitEventTimeout until the next deadline with work or the next event,
+//     so a still screen costs next to nothing. A callback posted for the main thread (an HTTP
+//     completion) wakes it too. The window exposed or resized, or the renderer reset, redraws;
 //   - minimising the window (or the system sending the app to the background) is the app going
 //     to the background: the lifecycle hook applicationDidEnterBackground runs and no frames are
 //     run or drawn, the loop just waits for events; restoring it runs
@@ -43,7 +48,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/backends/FramePacer.h"
+#include "engine/Director.h"
+#include "engine/backends/FrameLoop.h"
 #include "engine/backends/SdlInput.h"
 #include "engine/backends/SdlWindow.h"
 
@@ -52,7 +58,6 @@ union SDL_Event;
 namespace engine {
 
 class AudioEngine;
-class Director;
 
 // What the application object does when it goes to the background and comes back.
 class AppLifecycle {
@@ -93,7 +98,11 @@ public:
     bool pumpEvents();
     // Handles one SDL event; false when it asks the program to end.
     bool handleEvent(const SDL_Event& event);
-    // Runs one Director frame of `dt` seconds and presents it (nothing while in the background).
+    // Presents the picture when the Director drew one since the last present (for a loop that
+    // runs the Director's frame step itself, as the browser's does).
+    void presentIfDrawn();
+    // Runs one Director frame of `dt` seconds and presents what was drawn since the last present
+    // (nothing while in the background; nothing to present when the picture did not change).
     void runFrame(float dt);
 
     // ---- Going to the background and back ----------------------------------------------------
@@ -113,10 +122,13 @@ public:
     SdlInput& keys() { return *keys_; }
     // True when the mixer plays the sound (false: the recording audio is in use).
     bool hasSoundDevice() const { return soundDevice_; }
-    // Frames run and presented by this loop.
+    // Frames presented by this loop (frames that drew a changed picture).
     std::uint64_t framesPresented() const { return framesPresented_; }
     // Seconds from open() to the first presented frame (0 before it).
     double secondsToFirstFrame() const { return firstFrameSeconds_; }
+    // Called once, right after the first frame is presented (what can wait until the game is on
+    // the screen: opening the sound device). The line "first frame presented" goes to the log then.
+    void setFirstFrameCallback(std::function<void()> callback) { firstFrame_ = std::move(callback); }
 
 private:
     DesktopLoop() = default;
@@ -133,7 +145,7 @@ private:
     std::shared_ptr<AudioEngine> audio_;
     AppLifecycle* lifecycle_ = nullptr;
     std::function<void(bool)> fullscreenChanged_;
-    FramePacer pacer_;
+    FrameLoop frames_{*Director::getInstance()};
     bool soundDevice_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
@@ -142,8 +154,10 @@ private:
     std::map<std::pair<std::int64_t, std::int64_t>, std::pair<int, Vec2>> fingers_;
     bool closed_ = false;
     std::uint64_t framesPresented_ = 0;
+    std::uint64_t presentedDrawing_ = 0;  // the Director's drawn-frame count at the last present
     double openedAt_ = 0;
     double firstFrameSeconds_ = 0;
+    std::function<void()> firstFrame_;
 };
 
 }  // namespace engine

@@ -3,18 +3,12 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Texture.h"
 
 namespace engine {
-
-namespace {
-
-// The GPU copy of one engine Texture, kept in Texture::backendData.
-struct GpuCopy;
-
-}  // namespace
 
 // Every GpuCopy a context made and that is still alive, so that the context can destroy their
 // SDL_Textures before its renderer goes, and a copy outliving its context knows not to.
@@ -23,20 +17,52 @@ struct SdlRenderContext::Registry {
     std::unordered_set<GpuCopy*> live;
 };
 
-namespace {
-
-struct GpuCopy {
+// The renderer's copy of one engine Texture, kept in Texture::backendData.
+struct SdlRenderContext::GpuCopy {
+    // The whole picture (null while only a stretched copy of the whole of it is needed).
     SDL_Texture* texture = nullptr;
+    // Regions of the picture stretched once to the size they are drawn at, for the software
+    // renderer: a background over the window, the board, the pieces.
+    struct Stretch {
+        SDL_Rect source{};
+        int w = 0, h = 0;
+        SDL_Texture* texture = nullptr;  // null once the region's size kept changing
+        int changes = 0;                 // how often its size changed
+    };
+    std::vector<Stretch> stretches;
+    bool opaque = false;  // every pixel opaque: drawn without blending at full opacity
+    bool opaqueKnown = false;
     uint64_t version = 0;
     std::weak_ptr<SdlRenderContext::Registry> registry;
 
+    Stretch* stretchOf(const SDL_Rect& source) {
+        for (Stretch& st : stretches) {
+            if (SDL_RectEquals(&st.source, &source)) return &st;
+        }
+        return nullptr;
+    }
+    void destroyTextures() {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+        for (Stretch& st : stretches) {
+            if (st.texture) SDL_DestroyTexture(st.texture);
+        }
+        stretches.clear();
+    }
     ~GpuCopy() {
         if (auto r = registry.lock()) {
             r->live.erase(this);
-            if (texture) SDL_DestroyTexture(texture);
+            destroyTextures();
         }
     }
 };
+
+namespace {
+
+// Size changes of one region after which it is no longer kept stretched.
+constexpr int kMaxStretches = 3;
+// Regions of one picture kept stretched at most.
+constexpr std::size_t kMaxStretchedRegions = 64;
 
 bool isWhole(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
 
@@ -54,43 +80,147 @@ bool isAxisAlignedRect(const SDL_FPoint q[4]) {
 SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer)
     : renderer_(renderer), registry_(std::make_shared<Registry>()) {
     registry_->renderer = renderer;
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderContext::~SdlRenderContext() {
-    for (GpuCopy* copy : registry_->live) {
-        if (copy->texture) SDL_DestroyTexture(copy->texture);
-        copy->texture = nullptr;
-    }
+    for (GpuCopy* copy : registry_->live) copy->destroyTextures();
     registry_->live.clear();
 }
 
-SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
+SdlRenderContext::GpuCopy* SdlRenderContext::copyFor(const Texture& texture) {
     auto* copy = static_cast<GpuCopy*>(texture.backendData.get());
-    bool ours = copy && copy->registry.lock() == registry_;
-    if (ours && copy->texture && copy->version == texture.getVersion()) return copy->texture;
-    if (!texture.getSurface()) return nullptr;
-
-    SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, texture.getSurface());
-    if (!made) {
-        logf("render: cannot upload a %dx%d picture (%s)", texture.getPixelsWide(), texture.getPixelsHigh(),
-             SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-    ++stats_.texturesMade;
-    if (ours) {
-        if (copy->texture) SDL_DestroyTexture(copy->texture);
-    } else {
+    const bool ours = copy && copy->registry.lock() == registry_;
+    if (!ours) {
         auto fresh = std::make_shared<GpuCopy>();
         fresh->registry = registry_;
         registry_->live.insert(fresh.get());
         copy = fresh.get();
         texture.backendData = fresh;  // drops another context's copy, if any
     }
-    copy->texture = made;
-    copy->version = texture.getVersion();
+    if (copy->version != texture.getVersion()) {
+        copy->destroyTextures();
+        copy->opaqueKnown = false;
+        copy->version = texture.getVersion();
+    }
+    return copy;
+}
+
+SDL_Texture* SdlRenderContext::upload(const Texture& texture, SDL_Surface* pixels) {
+    (void)texture;
+    SDL_Texture* made = nullptr;
+    if (software_) {
+        // Streaming, so that its pixels can be read again to stretch a region of it; on the
+        // software renderer a streaming texture is the same surface a static one would be.
+        made = SDL_CreateTexture(renderer_, pixels->format->format, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+        if (made && SDL_UpdateTexture(made, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(made);
+            made = nullptr;
+        }
+    }
+    if (!made) made = SDL_CreateTextureFromSurface(renderer_, pixels);
+    if (!made) {
+        logf("render: cannot upload a %dx%d picture (%s)", pixels->w, pixels->h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    ++stats_.texturesMade;
     return made;
+}
+
+bool SdlRenderContext::knowOpacity(const Texture& texture, GpuCopy* copy) {
+    if (!copy->opaqueKnown) {
+        if (!texture.getSurface()) return false;
+        copy->opaque = texture.isOpaque();
+        copy->opaqueKnown = true;
+    }
+    return true;
+}
+
+SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
+    GpuCopy* copy = copyFor(texture);
+    if (copy->texture) return copy->texture;
+    if (!knowOpacity(texture, copy)) return nullptr;
+    SDL_Surface* pixels = texture.getSurface();
+    if (!pixels) return nullptr;
+    copy->texture = upload(texture, pixels);
+    // The renderer holds the picture now; a picture from a file is decoded again if ever needed.
+    if (copy->texture && releaseUploaded_) texture.releasePixels();
+    return copy->texture;
+}
+
+SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w,
+                                            int h) {
+    GpuCopy::Stretch* st = copy->stretchOf(source);
+    if (st && st->texture && st->w == w && st->h == h) return st->texture;
+    if (st && st->changes >= kMaxStretches) return nullptr;  // its size keeps changing
+    if (!st) {
+        if (copy->stretches.size() >= kMaxStretchedRegions) return nullptr;
+        copy->stretches.push_back(GpuCopy::Stretch{source, 0, 0, nullptr, 0});
+        st = &copy->stretches.back();
+    } else if (st->texture) {
+        SDL_DestroyTexture(st->texture);
+        st->texture = nullptr;
+        if (++st->changes >= kMaxStretches) return nullptr;
+    }
+    const bool wholePicture =
+        source.x == 0 && source.y == 0 && source.w == texture.getPixelsWide() && source.h == texture.getPixelsHigh();
+    // The pixels to stretch from: the renderer's own copy when there is one (read in place),
+    // else the picture decoded.
+    SDL_Surface* from = nullptr;
+    SDL_Texture* locked = nullptr;
+    if (SDL_Texture* whole = copy->texture) {
+        void* px = nullptr;
+        int pitch = 0;
+        Uint32 format = 0;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(whole, &format, nullptr, &tw, &th);
+        if (SDL_LockTexture(whole, nullptr, &px, &pitch) == 0) {
+            locked = whole;
+            from = SDL_CreateRGBSurfaceWithFormatFrom(px, tw, th, 32, pitch, format);
+        }
+    }
+    SDL_Surface* decoded = nullptr;
+    if (!from) {
+        decoded = texture.getSurface();
+        if (!decoded) {
+            if (locked) SDL_UnlockTexture(locked);
+            return nullptr;
+        }
+    }
+    SDL_Surface* source32 = from ? from : decoded;
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source32->format->format);
+    if (stretched) {
+        // The same linear stretch SDL's software renderer makes of a scaled copy, done once.
+        SDL_Rect region = source;
+        if (SDL_SoftStretchLinear(source32, &region, stretched, nullptr) == 0) st->texture = upload(texture, stretched);
+        SDL_FreeSurface(stretched);
+    }
+    if (from) SDL_FreeSurface(from);
+    if (locked) SDL_UnlockTexture(locked);
+    if (!st->texture) return nullptr;
+    st->w = w;
+    st->h = h;
+    if (wholePicture) {
+        // Only the stretched copy of the whole picture is drawn now.
+        if (copy->texture) {
+            SDL_DestroyTexture(copy->texture);
+            copy->texture = nullptr;
+        }
+        if (releaseUploaded_) texture.releasePixels();
+    }
+    return st->texture;
+}
+
+void SdlRenderContext::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(renderer_);
+    ++stats_.clears;
 }
 
 void SdlRenderContext::beginFrame(const Size& designSize) {
@@ -102,9 +232,9 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
     stats_ = FrameStats{};
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(renderer_);
+    // The clear waits for the first drawing: an opaque picture over the whole output makes it
+    // needless.
+    clearPending_ = true;
     const PixelRect area = viewport_.area();
     hasBaseClip_ = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
     baseClip_ = SDL_Rect{area.x, area.y, area.w, area.h};
@@ -112,6 +242,7 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
 }
 
 void SdlRenderContext::endFrame() {
+    clearIfPending();
     flush();
     clips_.clear();
     hasBaseClip_ = false;
@@ -147,8 +278,8 @@ void SdlRenderContext::appendQuad(SDL_Texture* texture, const SDL_FPoint corners
 void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, bool sourceRotated, const Rect& dest,
                                    const AffineTransform& nodeToWorld, const Color3B& tint, uint8_t opacity) {
     if (opacity == 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
-    SDL_Texture* tex = textureFor(texture);
-    if (!tex) return;
+    GpuCopy* copy = copyFor(texture);
+    if (!knowOpacity(texture, copy)) return;
 
     // The quad's corners on the output: top left, top right, bottom right, bottom left.
     const Vec2 world[4] = {
@@ -195,9 +326,48 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         SDL_Rect src{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                      static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
         SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        // Where SDL's software renderer puts the copy: the rectangle's corner and size cut to
+        // whole pixels.
+        const SDL_Rect pixelDst{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                                static_cast<int>(dst.h)};
+        const bool plain = angle == 0 && !mirrored;
+        const bool solid = shortcuts_ && copy->opaque && opacity == 255;
+        // (Under a letterbox's clip nothing covers the bars: the clear stays.)
+        const bool covers = plain && solid && clips_.empty() && !hasBaseClip_ && pixelDst.x <= 0 && pixelDst.y <= 0 &&
+                            pixelDst.x + pixelDst.w >= static_cast<int>(viewport_.output.width) &&
+                            pixelDst.y + pixelDst.h >= static_cast<int>(viewport_.output.height);
+        if (covers) {
+            clearPending_ = false;  // every pixel is drawn over
+        } else {
+            clearIfPending();
+        }
+        // Inside what may be drawn on (the letterbox's area, or the whole output): nothing of the
+        // copy is clipped away, so a copy stretched once lands the same.
+        const SDL_Rect drawable = hasBaseClip_ ? baseClip_
+                                               : SDL_Rect{0, 0, static_cast<int>(viewport_.output.width),
+                                                          static_cast<int>(viewport_.output.height)};
+        const bool inside = pixelDst.x >= drawable.x && pixelDst.y >= drawable.y &&
+                            pixelDst.x + pixelDst.w <= drawable.x + drawable.w &&
+                            pixelDst.y + pixelDst.h <= drawable.y + drawable.h;
+        const bool wholePicture =
+            src.x == 0 && src.y == 0 && src.w == texture.getPixelsWide() && src.h == texture.getPixelsHigh();
+        SDL_Texture* stretched = nullptr;
+        // Stretched once: an opaque whole picture (a background) at once; a region of a picture
+        // (the board, a piece) once the picture is on the renderer, so that its own pixels are read.
+        if (software_ && shortcuts_ && plain && inside && clips_.empty() && pixelDst.w > 0 && pixelDst.h > 0 &&
+            (pixelDst.w != src.w || pixelDst.h != src.h) && (wholePicture ? copy->opaque : copy->texture != nullptr)) {
+            stretched = stretchedFor(texture, copy, src, pixelDst.w, pixelDst.h);
+        }
+        SDL_Texture* tex = stretched ? stretched : textureFor(texture);
+        if (!tex) return;
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, opacity);
-        if (angle == 0 && !mirrored) {
+        // An opaque picture at full opacity covers what is below: no blending needed.
+        SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (stretched) {
+            SDL_RenderCopy(renderer_, tex, nullptr, &pixelDst);
+            ++stats_.stretchedCopies;
+        } else if (plain) {
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
         } else {
             SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
@@ -205,6 +375,11 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         ++stats_.copies;
         return;
     }
+
+    clearIfPending();
+    SDL_Texture* tex = textureFor(texture);
+    if (!tex) return;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
     const float tw = static_cast<float>(texture.getPixelsWide());
     const float th = static_cast<float>(texture.getPixelsHigh());
@@ -230,17 +405,32 @@ void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToW
         flush();
         const float left = std::min(out[0].x, out[2].x), top = std::min(out[0].y, out[2].y);
         SDL_FRect r{left, top, std::fabs(out[2].x - out[0].x), std::fabs(out[2].y - out[0].y)};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // An opaque colour replaces what is below: no blending needed; over the whole output (in
+        // the whole pixels the software renderer fills) it makes the clear needless too.
+        const bool solid = shortcuts_ && color.a == 255;
+        const SDL_Rect pixels{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                              static_cast<int>(r.h)};
+        const bool covers = solid && clips_.empty() && !hasBaseClip_ && pixels.x <= 0 && pixels.y <= 0 &&
+                            pixels.x + pixels.w >= static_cast<int>(viewport_.output.width) &&
+                            pixels.y + pixels.h >= static_cast<int>(viewport_.output.height);
+        if (covers) {
+            clearPending_ = false;
+        } else {
+            clearIfPending();
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &r);
         ++stats_.fills;
         return;
     }
+    clearIfPending();
     const SDL_FPoint none[4] = {};
     appendQuad(nullptr, out, none, SDL_Color{color.r, color.g, color.b, color.a});
 }
 
 void SdlRenderContext::pushClip(const Rect& worldRect) {
+    clearIfPending();  // the clear ignores clips; it must come first
     flush();
     PixelRect p = toPixelRect(viewport_, worldRect);
     SDL_Rect r{p.x, p.y, p.w, p.h};

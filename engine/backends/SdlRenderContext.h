@@ -15,6 +15,20 @@
 //
 // Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot and
 // made again when the texture's pixels change (its version) or another context drew it last.
+// Once uploaded, a picture that came from a file lets go of its decoded pixels (the renderer's
+// copy is the one drawn; the file is decoded again if they are ever needed).
+//
+// Cheaper pictures. A picture whose pixels are all opaque, drawn at full opacity as a plain copy,
+// is drawn without blending (the result is the same, the work less). The clear at the start of a
+// frame waits for the first drawing and is left out when that drawing is such an opaque copy
+// covering the whole output (a background). On the software renderer a picture, or a region of
+// an atlas, drawn as an unturned copy inside the output at another size than its own (a
+// background stretched to the window, the board, the pieces) is stretched once, with the same
+// linear stretch SDL would make for every frame, and that copy is kept and drawn pixel for pixel
+// instead. An opaque whole picture is stretched from the decoded file and its full-size copy is
+// then not kept; a region is stretched from the renderer's own copy of the atlas (read in
+// place: textures on the software renderer are streaming ones). A region whose size keeps
+// changing (a pulse) is stretched no more after a few sizes and drawn the plain way.
 //
 // Lifetime: the context does not own the renderer, which must outlive it. Destroying the context
 // destroys every SDL_Texture it made (the textures' slots are then empty). Main thread only.
@@ -34,11 +48,13 @@ class SdlRenderContext : public RenderContext {
 public:
     // What the last frame sent to SDL (for benchmarks and tests).
     struct FrameStats {
-        int copies = 0;         // SDL_RenderCopyF calls
-        int geometryCalls = 0;  // SDL_RenderGeometry calls
-        int geometryQuads = 0;  // quads sent through SDL_RenderGeometry
-        int fills = 0;          // SDL_RenderFillRectF calls
-        int texturesMade = 0;   // SDL_Textures made (new or remade) during the frame
+        int copies = 0;           // SDL_RenderCopyF calls
+        int geometryCalls = 0;    // SDL_RenderGeometry calls
+        int geometryQuads = 0;    // quads sent through SDL_RenderGeometry
+        int fills = 0;            // SDL_RenderFillRectF calls
+        int texturesMade = 0;     // SDL_Textures made (new or remade) during the frame
+        int stretchedCopies = 0;  // copies drawn from a picture stretched once (part of `copies`)
+        int clears = 0;           // clears of the output (0 when a background covered it)
     };
 
     explicit SdlRenderContext(SDL_Renderer* renderer);
@@ -63,6 +79,13 @@ public:
     DesignViewport::Fit fit() const { return fit_; }
     // The colour the output is cleared to at the start of a frame (opaque black by default).
     void setClearColor(const Color4B& color) { clearColor_ = color; }
+    // The shortcuts above: no blending for opaque pictures, no clear under a covering one,
+    // stretching once (on by default; off draws every picture the plain way, for comparing).
+    void setShortcuts(bool on) { shortcuts_ = on; }
+    // Letting go of the decoded pixels of uploaded pictures (on by default).
+    void setReleasePixelsAfterUpload(bool on) { releaseUploaded_ = on; }
+    // True when the renderer is SDL's software renderer.
+    bool isSoftware() const { return software_; }
     SDL_Renderer* renderer() const { return renderer_; }
     // The mapping of the frame being drawn (or of the last one).
     const DesignViewport& viewport() const { return viewport_; }
@@ -72,8 +95,19 @@ public:
 
     // Where the made SDL_Textures are tracked; shared with the textures' slots (internal).
     struct Registry;
+    struct GpuCopy;
 
 private:
+    // This context's copy record for `texture` (made on first use, emptied when its pixels changed).
+    GpuCopy* copyFor(const Texture& texture);
+    SDL_Texture* upload(const Texture& texture, SDL_Surface* pixels);
+    // Makes sure the copy knows whether the picture is opaque; false when it has no pixels.
+    bool knowOpacity(const Texture& texture, GpuCopy* copy);
+    // The picture's `source` region stretched to w x h, made once; null when it should be drawn
+    // the plain way.
+    SDL_Texture* stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h);
+    // Clears the output if the frame's clear is still waiting.
+    void clearIfPending();
     void flush();
     void applyClip();
     void appendQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color& color);
@@ -94,6 +128,10 @@ private:
     std::vector<int> indices_;
     FrameStats stats_;
     FrameStats lastStats_;
+    bool software_ = false;
+    bool shortcuts_ = true;
+    bool releaseUploaded_ = true;
+    bool clearPending_ = false;
 };
 
 }  // namespace engine

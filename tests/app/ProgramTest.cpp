@@ -23,8 +23,8 @@ TEST(Program, VersionPrintsTheVersion) {
 TEST(Program, HelpListsEveryOption) {
     RunResult r = runProgram({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--data-dir", "--res-dir", "--lang", "--seed", "--window", "--headless", "--script",
-                               "--simulate", "--help", "--version"}) {
+    for (const char* option : {"--data-dir", "--res-dir", "--lang", "--seed", "--window", "--renderer", "--headless",
+                               "--script", "--simulate", "--help", "--version"}) {
         EXPECT_NE(r.out.find(std::string("  ") + option), std::string::npos) << option << " missing from\n" << r.out;
     }
 }
@@ -35,9 +35,14 @@ TEST(Program, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
         const char* named;  // what the error line must name
     };
     const Case cases[] = {
-        {{"--fly"}, "--fly"},         {{"--script"}, "--script"},
-        {{"--seed", "-3"}, "--seed"}, {{"--window", "10x10"}, "--window"},
-        {{"--lang", "1"}, "--lang"},  {{"--headless", "extra"}, "extra"},
+        {{"--fly"}, "--fly"},
+        {{"--script"}, "--script"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--window", "10x10"}, "--window"},
+        {{"--lang", "1"}, "--lang"},
+        {{"--headless", "extra"}, "extra"},
+        {{"--renderer", "soft ware"}, "--renderer"},
+        {{"--renderer", ""}, "--renderer"},
     };
     for (const Case& c : cases) {
         RunResult r = runProgram(c.args);

@@ -356,3 +356,83 @@ TEST_F(ActionTest, AnActionMayRemoveItsOwnNode) {
     EXPECT_FALSE(ranAfter);  // removal with cleanup stops the rest of the sequence
     EXPECT_EQ(director()->getActionManager()->size(), 0u);
 }
+
+// Jumping the clock from one event to the next (Headless::stepToNextEvent) must see every call
+// and every end at the moment stepping each frame sees it, whatever the composition.
+TEST_F(ActionTest, JumpingToTheNextEventSeesTheSameMomentsAsSteppingEveryFrame) {
+    using Log = std::vector<std::pair<std::string, double>>;
+    struct Case {
+        const char* name;
+        std::function<RefPtr<Action>(const std::function<RefPtr<Action>(const char*)>& call)> make;
+    } cases[] = {
+        {"squares of a walk",
+         [](auto call) {
+             return RefPtr<Action>(Sequence::create(moveStep(), call("one"), moveStep(), moveStep(), call("three")));
+         }},
+        {"calls between waits",
+         [](auto call) {
+             return RefPtr<Action>(Sequence::create(call("start"), DelayTime::create(0.13f), call("a"),
+                                                    DelayTime::create(0.8f), call("b"), call("c")));
+         }},
+        {"repeated rounds",
+         [](auto call) {
+             return RefPtr<Action>(Sequence::create(
+                 Repeat::create(Sequence::create(DelayTime::create(0.07f), call("round")), 4), call("done")));
+         }},
+        {"spawn of unequal parts",
+         [](auto call) {
+             return RefPtr<Action>(Spawn::create(Sequence::create(DelayTime::create(0.25f), call("short")),
+                                                 Sequence::create(MoveBy::create(0.6f, Vec2(3, 0)), call("long"))));
+         }},
+        {"eased move then a call",
+         [](auto call) {
+             return RefPtr<Action>(Sequence::create(EaseBackOut::create(ScaleTo::create(0.3f, 2)), call("eased")));
+         }},
+        {"eased composition",
+         [](auto call) {
+             return RefPtr<Action>(EaseBackOut::create(
+                 Sequence::create(DelayTime::create(0.2f), call("inside"), DelayTime::create(0.2f))));
+         }},
+        {"pulse for ever",
+         [](auto call) {
+             return RefPtr<Action>(RepeatForever::create(
+                 Sequence::create(ScaleBy::create(0.15f, 1.2f), call("beat"), DelayTime::create(0.05f))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log logs[2];
+        uint64_t frames[2] = {0, 0};
+        for (int jump = 0; jump < 2; ++jump) {
+            Director::getInstance()->reset();
+            director()->runWithScene(Scene::create());
+            auto node = stagedNode();
+            Log& log = logs[jump];
+            auto call = [&log, this](const char* name) {
+                return RefPtr<Action>(CallFunc::create([&log, this, name] { log.emplace_back(name, engine().now()); }));
+            };
+            node->runAction(c.make(call));
+            const uint64_t start = director()->getTotalFrames();
+            while (engine().now() < 2.0 - 1e-6) {
+                if (jump) {
+                    // Never past 2 s, so that both runs end at the same moment.
+                    const auto left = static_cast<uint32_t>(std::lround((2.0 - engine().now()) / 0.02));
+                    engine().stepToNextEvent(0.02f, left);
+                } else {
+                    engine().step(0.02f);
+                }
+            }
+            frames[jump] = director()->getTotalFrames() - start;
+            log.emplace_back(node->getNumberOfRunningActions() ? "running" : "ended", node->getScale());
+        }
+        ASSERT_EQ(logs[1].size(), logs[0].size());
+        for (std::size_t i = 0; i < logs[0].size(); ++i) {
+            EXPECT_EQ(logs[1][i].first, logs[0][i].first) << i;
+            EXPECT_NEAR(logs[1][i].second, logs[0][i].second, 1e-5) << logs[0][i].first;
+        }
+        EXPECT_EQ(frames[0], 100u);
+        if (std::string(c.name) != "eased composition") {
+            EXPECT_LT(frames[1], frames[0] / 2) << "the jumps skip the frames between events";
+        }
+    }
+}

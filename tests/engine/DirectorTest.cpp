@@ -4,18 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/ActionInstants.h"
 #include "engine/ActionIntervals.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProbeNode.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingRenderContext.h"
+#include "tests/support/TestAtlas.h"
 
 using namespace engine;
 using enginetest::EventLog;
@@ -247,4 +255,134 @@ TEST_F(DirectorTest, HeadlessStepsWholeFramesOfTheVirtualClock) {
     engine().stepFor(0.05f, 0.025f);
     ASSERT_EQ(dts.size(), 102u);
     EXPECT_FLOAT_EQ(dts.back(), 0.025f);
+}
+
+// A frame draws only when something that shows changed since the last frame drawn; a change that
+// leaves a value as it was, or one that shows nothing new, draws nothing.
+TEST_F(DirectorTest, AFrameDrawsOnlyWhenThePictureChanged) {
+    testsupport::RecordingRenderContext recorder;
+    director()->setRenderContext(&recorder);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    RefPtr<Texture> texture = Texture::createFromPixels(1, 1, white, 4);
+    RefPtr<Texture> other = Texture::createFromPixels(1, 1, white, 4);
+    auto sprite = Sprite::createWithTexture(texture);
+    auto label = Label::createWithTTF("a", testsupport::kTestFontPath, 20);
+    auto layer = LayerColor::create(Color4B(0, 0, 255, 255), 10, 10);
+    scene()->addChild(sprite);
+    scene()->addChild(label);
+    scene()->addChild(layer);
+    engine().step();
+    ASSERT_TRUE(director()->drewLastFrame());
+    engine().step();
+    EXPECT_FALSE(director()->drewLastFrame()) << "nothing changed";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool draws;
+    } cases[] = {
+        {"moved", [&] { sprite->setPosition(5, 5); }, true},
+        {"moved to where it is", [&] { sprite->setPosition(5, 5); }, false},
+        {"scaled", [&] { sprite->setScale(2); }, true},
+        {"turned", [&] { sprite->setRotation(30); }, true},
+        {"same turn", [&] { sprite->setRotation(30); }, false},
+        {"anchor", [&] { layer->setAnchorPoint(Vec2(0.5f, 0.5f)); }, true},
+        {"resized", [&] { layer->setContentSize(Size(20, 20)); }, true},
+        {"hidden", [&] { layer->setVisible(false); }, true},
+        {"hidden again", [&] { layer->setVisible(false); }, false},
+        {"faded", [&] { sprite->setOpacity(128); }, true},
+        {"tinted", [&] { sprite->setColor(Color3B(255, 0, 0)); }, true},
+        {"same tint", [&] { sprite->setColor(Color3B(255, 0, 0)); }, false},
+        {"cascade off", [&] { scene()->setCascadeOpacityEnabled(false); }, true},
+        {"raised", [&] { sprite->setLocalZOrder(5); }, true},
+        {"new text", [&] { label->setString("b"); }, true},
+        {"same text", [&] { label->setString("b"); }, false},
+        {"another picture", [&] { sprite->setSpriteFrame(SpriteFrame::createWithTexture(other)); }, true},
+        {"pixels replaced",
+         [&] {
+             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+             other->replaceWithSurface(s);
+             SDL_FreeSurface(s);
+         },
+         true},
+        {"a child added", [&] { layer->addChild(Node::create()); }, true},
+        {"children removed", [&] { layer->removeAllChildren(); }, true},
+        {"a redraw asked for", [&] { director()->requestRedraw(); }, true},
+        {"a timer that changes nothing", [&] { scene()->scheduleOnce([](float) {}, 0, "quiet"); }, false},
+        {"a timer that moves", [&] { scene()->scheduleOnce([&](float) { label->setPosition(1, 2); }, 0, "move"); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int framesBefore = recorder.frames;
+        c.change();
+        engine().step();
+        EXPECT_EQ(director()->drewLastFrame(), c.draws);
+        EXPECT_EQ(recorder.frames - framesBefore, c.draws ? 1 : 0);
+        engine().step();
+        EXPECT_FALSE(director()->drewLastFrame()) << "and then it stays still";
+    }
+
+    // A running action changes the picture in every frame.
+    sprite->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    const uint64_t drawn = director()->getFramesDrawn();
+    engine().stepFor(0.1f);
+    EXPECT_EQ(director()->getFramesDrawn() - drawn, 5u);
+    engine().step();
+    EXPECT_FALSE(director()->drewLastFrame()) << "the move has ended";
+    director()->setRenderContext(nullptr);
+}
+
+TEST_F(DirectorTest, FramesUntilDueCountsTheFramesToTheNextOneWithWork) {
+    using P = Director::Pacing;
+    const float dt = 0.02f;
+    auto node = Node::create();
+    scene()->addChild(node);
+    engine().step();
+    EXPECT_EQ(director()->framesUntilDue(dt, 500, P::Display), 500u) << "nothing at all: the limit";
+
+    node->scheduleOnce([](float) {}, 0.5f, "half a second");
+    EXPECT_EQ(director()->framesUntilDue(dt, 500, P::Display), 25u);
+    EXPECT_EQ(director()->framesUntilDue(dt, 10, P::Display), 10u);
+    engine().stepFor(0.2f);
+    EXPECT_EQ(director()->framesUntilDue(dt, 500, P::Events), 15u);
+    // Jumping those frames runs the timer in the last of them.
+    bool ran = false;
+    node->scheduleOnce([&](float) { ran = true; }, 0.3f, "half a second");
+    engine().step();  // scheduled between frames: this frame already counts
+    const uint32_t frames = director()->framesUntilDue(dt, 500, P::Events);
+    EXPECT_EQ(frames, 14u);
+    director()->advanceFrames(dt, frames - 1);
+    EXPECT_FALSE(ran);
+    director()->advanceFrames(dt, 1);
+    EXPECT_TRUE(ran);
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        uint32_t display, events;
+    } cases[] = {
+        {"input waiting", [&] { director()->getEventDispatcher()->postKey(KeyCode::KEY_BACK, true); }, 1, 1},
+        {"a main-thread callback", [&] { MainThreadQueue::getInstance().post([] {}); }, 1, 1},
+        {"a scene change", [&] { director()->replaceScene(Scene::create()); }, 1, 1},
+        {"every frame", [&] { node->schedule([](float) {}, "each"); }, 1, 1},
+        // On screen a move needs every frame; on the virtual clock only its end counts.
+        {"a move of 0.3 s", [&] { node->runAction(Sequence::create(MoveBy::create(0.3f, Vec2(1, 0)))); }, 1, 14},
+        {"paused", [&] { director()->pause(); }, 500, 500},
+        {"stopped", [&] { director()->stopAnimation(); }, 500, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->reset();
+        director()->runWithScene(Scene::create());
+        node = Node::create();
+        scene()->addChild(node);
+        engine().step();
+        c.make();
+        // The sequence's first step (0.02 s of the 0.3) starts its part.
+        if (std::string(c.name) == "a move of 0.3 s") engine().step();
+        EXPECT_EQ(director()->framesUntilDue(dt, 500, P::Display), c.display);
+        EXPECT_EQ(director()->framesUntilDue(dt, 500, P::Events), c.events);
+    }
+    MainThreadQueue::getInstance().clear();
 }

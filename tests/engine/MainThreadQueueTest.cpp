@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,3 +61,30 @@ TEST(MainThreadQueueTest, ClearDropsWithoutRunning) {
 }
 
 }  // namespace
+
+namespace wake {
+std::atomic<int> calls{0};
+void count() { ++calls; }
+}  // namespace wake
+
+TEST(MainThreadQueueTest, HasPendingAndTheWakeFunctionFollowPostsFromAnyThread) {
+    MainThreadQueue q;
+    EXPECT_FALSE(q.hasPending());
+    wake::calls = 0;
+    q.setWakeFunction(&wake::count);
+    std::thread poster([&] { q.post([] {}); });
+    poster.join();
+    EXPECT_TRUE(q.hasPending());
+    EXPECT_EQ(wake::calls.load(), 1) << "woken from the posting thread";
+    q.post([] {});
+    EXPECT_EQ(wake::calls.load(), 2);
+    EXPECT_EQ(q.drain(), 2u);
+    EXPECT_FALSE(q.hasPending());
+    q.post([] {});
+    q.clear();
+    EXPECT_FALSE(q.hasPending());
+    q.setWakeFunction(nullptr);
+    q.post([] {});
+    EXPECT_EQ(wake::calls.load(), 3) << "no wake function: nobody called";
+    EXPECT_TRUE(q.hasPending());
+}

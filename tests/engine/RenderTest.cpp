@@ -8,6 +8,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -532,6 +535,217 @@ Ink inkBox(const OffscreenRenderer& r) {
 }
 
 const char* const kFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+// The shortcuts for cheaper pictures (no blending for opaque pictures, no clear under a covering
+// background, stretching a background once) draw exactly the pixels the plain way draws.
+TEST(RenderShortcutsTest, DrawTheSamePixelsAsThePlainWay) {
+    Headless headless;
+    const auto gradient = [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>((x * y) % 251),
+                       255);
+    };
+    RefPtr<Texture> background = paintedTexture(37, 61, gradient);
+    RefPtr<Texture> glass = paintedTexture(9, 9, [](int x, int y) {
+        return Color4B(200, static_cast<uint8_t>(x * 20), 40, static_cast<uint8_t>(40 + y * 20));
+    });
+    RefPtr<Texture> tile = paintedTexture(12, 8, gradient);
+    struct Case {
+        const char* name;
+        int w, h;
+        std::function<void(Node& root)> build;
+        int clears;           // with the shortcuts
+        int stretchedCopies;  // with the shortcuts
+    } cases[] = {
+        {"a background over the window, a see-through picture on it", 123, 217,
+         [&](Node& root) {
+             auto bg = picture(background, Vec2(50, 50));
+             bg->setScale(100.0f / 37, 100.0f / 61);
+             root.addChild(bg);
+             root.addChild(picture(glass, Vec2(30, 60)));
+         },
+         0, 1},
+        {"a faded background is blended (stretched once all the same) and the clear stays", 90, 160,
+         [&](Node& root) {
+             auto bg = picture(background, Vec2(50, 50));
+             bg->setScale(100.0f / 37, 100.0f / 61);
+             bg->setOpacity(180);
+             root.addChild(bg);
+         },
+         1, 1},
+        {"an opaque picture partly off the edge", 100, 100,
+         [&](Node& root) {
+             auto t = picture(tile, Vec2(5, 50));
+             t->setScale(3.3f);
+             root.addChild(t);
+         },
+         1, 0},
+        {"a tinted opaque picture inside", 100, 100,
+         [&](Node& root) {
+             auto t = picture(tile, Vec2(40, 40));
+             t->setScale(2.5f, 1.7f);
+             t->setColor(Color3B(200, 100, 50));
+             root.addChild(t);
+         },
+         1, 1},
+        {"a turned opaque picture", 100, 100,
+         [&](Node& root) {
+             auto t = picture(tile, Vec2(50, 50));
+             t->setScale(2);
+             t->setRotation(90);
+             root.addChild(t);
+         },
+         1, 0},
+        {"an opaque colour over the window, a picture on it", 77, 131,
+         [&](Node& root) {
+             root.addChild(LayerColor::create(Color4B(250, 240, 230, 255), 100, 100));
+             root.addChild(picture(glass, Vec2(50, 50)));
+         },
+         0, 0},
+        {"see-through regions of an atlas, stretched once the atlas is on the renderer", 100, 100,
+         [&](Node& root) {
+             auto a = AtlasPiece::create(glass, Rect(1, 1, 6, 5), false);
+             a->setPosition(30, 30);
+             a->setScale(2.3f);
+             root.addChild(a);
+             auto b = AtlasPiece::create(glass, Rect(3, 2, 5, 7), false);
+             b->setPosition(70, 60);
+             b->setScale(3.1f, 1.9f);
+             root.addChild(b);
+         },
+         1, 2},
+        {"a colour layer over a background", 64, 64,
+         [&](Node& root) {
+             auto bg = picture(background, Vec2(50, 50));
+             bg->setScale(100.0f / 37, 100.0f / 61);
+             root.addChild(bg);
+             root.addChild(LayerColor::create(Color4B(0, 0, 0, 140), 60, 40));
+         },
+         0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pixels[2];
+        for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+            auto target = OffscreenRenderer::create(c.w, c.h);
+            ASSERT_TRUE(target);
+            target->context().setShortcuts(shortcuts == 1);
+            target->context().setClearColor(Color4B(255, 0, 255, 255));
+            auto root = Node::create();
+            c.build(*root);
+            target->render(*root, kSquare);
+            target->render(*root, kSquare);  // the second frame draws from what the first kept
+            const SDL_Surface* s = target->surface();
+            pixels[shortcuts].assign(static_cast<const char*>(s->pixels),
+                                     static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h));
+            if (shortcuts) {
+                EXPECT_EQ(target->context().lastFrameStats().clears, c.clears);
+                EXPECT_EQ(target->context().lastFrameStats().stretchedCopies, c.stretchedCopies);
+            }
+        }
+        EXPECT_TRUE(pixels[0] == pixels[1]) << "the shortcuts changed the picture";
+    }
+}
+
+// A region whose size changes from frame to frame (a pulse) is drawn the same as the plain way
+// in every frame, stretched a few times and then no more.
+TEST(RenderShortcutsTest, APulsingRegionLooksTheSameInEveryFrame) {
+    Headless headless;
+    // One atlas for each target: a picture drawn by two contexts in turn is uploaded by each anew.
+    const auto paint = [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(x * 15), static_cast<uint8_t>(y * 15), 120,
+                       static_cast<uint8_t>(60 + x * 10));
+    };
+    RefPtr<Texture> atlases[2] = {paintedTexture(16, 16, paint), paintedTexture(16, 16, paint)};
+    std::unique_ptr<OffscreenRenderer> targets[2] = {OffscreenRenderer::create(100, 100),
+                                                     OffscreenRenderer::create(100, 100)};
+    targets[0]->context().setShortcuts(false);
+    RefPtr<Node> roots[2];
+    RefPtr<AtlasPiece> pieces[2];
+    for (int i = 0; i < 2; ++i) {
+        roots[i] = Node::create();
+        pieces[i] = AtlasPiece::create(atlases[i], Rect(2, 2, 10, 10), false);
+        pieces[i]->setPosition(50, 50);
+        roots[i]->addChild(pieces[i]);
+    }
+    int stretched = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        std::string pixels[2];
+        for (int i = 0; i < 2; ++i) {
+            pieces[i]->setScale(2.0f + 0.37f * frame);
+            targets[i]->render(*roots[i], kSquare);
+            const SDL_Surface* s = targets[i]->surface();
+            pixels[i].assign(static_cast<const char*>(s->pixels),
+                             static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h));
+        }
+        EXPECT_TRUE(pixels[0] == pixels[1]);
+        stretched += targets[1]->context().lastFrameStats().stretchedCopies;
+    }
+    EXPECT_GE(stretched, 1);
+    EXPECT_LE(stretched, 3) << "a size that keeps changing is not stretched again and again";
+}
+
+// A picture file is decoded when it is first drawn, not when it is loaded, and once uploaded it
+// lets go of its decoded pixels; reading a pixel later decodes the file again.
+TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwards) {
+    Headless headless;
+    enginetest::TempDir dir;
+    RefPtr<Texture> made = paintedTexture(20, 10, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(x * 12), static_cast<uint8_t>(y * 25), 90, 255);
+    });
+    ASSERT_EQ(IMG_SavePNG(made->getSurface(), dir.file("pic.png").c_str()), 0);
+    RefPtr<Texture> file = Texture::createDeferred(dir.file("pic.png"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->getPixelsWide(), 20);
+    EXPECT_EQ(file->getPixelsHigh(), 10);
+    EXPECT_FALSE(file->hasPixelsInMemory()) << "the size comes from the header";
+    EXPECT_TRUE(file->canDecodeAgain());
+
+    auto target = OffscreenRenderer::create(100, 100);
+    auto root = Node::create();
+    auto p = picture(file, Vec2(50, 50));
+    p->setScale(3);
+    root->addChild(p);
+    target->render(*root, kSquare);
+    EXPECT_FALSE(file->hasPixelsInMemory()) << "the renderer holds the picture now";
+    const Color4B drawn = target->pixel(50, 50);
+    target->render(*root, kSquare);
+    EXPECT_EQ(target->pixel(50, 50), drawn) << "drawn again from the renderer's copy";
+    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 0);
+    EXPECT_EQ(file->getPixelRGBA(3, 4), made->getPixelRGBA(3, 4)) << "decoded again when asked";
+    EXPECT_TRUE(file->hasPixelsInMemory());
+    EXPECT_EQ(file->getVersion(), 1u) << "decoding again is not a new picture";
+
+    // Decoded at once, a picture file may still be let go of once uploaded.
+    RefPtr<Texture> eager = Texture::createFromFile(dir.file("pic.png"));
+    ASSERT_TRUE(eager);
+    EXPECT_TRUE(eager->hasPixelsInMemory());
+    EXPECT_TRUE(eager->canDecodeAgain());
+
+    // A label's pixels are its own: never let go of.
+    RefPtr<Texture> own = paintedTexture(4, 4, [](int, int) { return kRed; });
+    EXPECT_FALSE(own->canDecodeAgain());
+    own->releasePixels();
+    EXPECT_TRUE(own->hasPixelsInMemory());
+
+    // A file whose body is damaged is found out when first drawn: logged once, nothing drawn.
+    std::string bytes;
+    {
+        std::ifstream in(dir.file("pic.png"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes.resize(40);
+    {
+        std::ofstream out(dir.file("cut.png"), std::ios::binary);
+        out << bytes;
+    }
+    RefPtr<Texture> cut = Texture::createDeferred(dir.file("cut.png"));
+    ASSERT_TRUE(cut) << "the header is whole";
+    enginetest::LogCapture log;
+    EXPECT_EQ(cut->getPixels(), nullptr);
+    EXPECT_EQ(cut->getPixels(), nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
 
 TEST(LabelRenderTest, TheTextIsDrawnInsideTheLabelsBox) {
     auto target = OffscreenRenderer::create(200, 100);

@@ -309,3 +309,60 @@ TEST_F(SchedulerTest, DroppingACallbackThatOwnsANodeWithCallbacksOfItsOwnIsSafe)
     director()->getEventDispatcher()->removeEventListenersForTarget(holder.get());
     EXPECT_EQ(director()->getScheduler()->size(), 0u);
 }
+
+TEST_F(SchedulerTest, SecondsUntilDueTellsWhenTheNextCallbackRuns) {
+    Scheduler* s = director()->getScheduler();
+    EXPECT_TRUE(std::isinf(s->secondsUntilDue())) << "nothing scheduled";
+    auto a = stagedNode();
+    auto b = stagedNode();
+    a->scheduleOnce([](float) {}, 0.5f, "once");
+    EXPECT_NEAR(s->secondsUntilDue(), 0.5, 1e-6);
+    b->schedule([](float) {}, 0.3f, "every 0.3");
+    EXPECT_NEAR(s->secondsUntilDue(), 0.3, 1e-6);
+    engine().stepFor(0.2f);
+    EXPECT_NEAR(s->secondsUntilDue(), 0.1, 1e-5);
+    engine().stepFor(0.1f);  // b ran at 0.3: next at 0.6; a at 0.5
+    EXPECT_NEAR(s->secondsUntilDue(), 0.2, 1e-5);
+    b->pause();
+    EXPECT_NEAR(s->secondsUntilDue(), 0.2, 1e-5) << "a is still due";
+    a->pause();
+    engine().step();  // the walk sees both paused
+    EXPECT_TRUE(std::isinf(s->secondsUntilDue())) << "paused callbacks are never due";
+    b->resume();
+    EXPECT_NEAR(s->secondsUntilDue(), 0.3, 1e-5) << "b kept its elapsed time";
+    a->schedule([](float) {}, "every frame");
+    a->resume();
+    EXPECT_EQ(s->secondsUntilDue(), 0) << "an every-frame callback is due in the next frame";
+    a->unscheduleAllCallbacks();
+    b->unscheduleAllCallbacks();
+    engine().step();
+    EXPECT_TRUE(std::isinf(s->secondsUntilDue()));
+}
+
+TEST_F(SchedulerTest, JumpingToTheNextCallbackRunsEveryCallbackAtItsSteppedTime) {
+    std::vector<double> times[2];
+    for (int jump = 0; jump < 2; ++jump) {
+        Director::getInstance()->reset();
+        director()->runWithScene(Scene::create());
+        auto n = stagedNode();
+        std::vector<double>& t = times[jump];
+        n->schedule(recordTimes(t), 0.1f, "loop");
+        n->schedule(recordTimes(t), 0.25f, 2, 0.33f, "three after a delay");
+        n->scheduleOnce(
+            [&t, n = n.get(), this](float) {
+                t.push_back(engine().now());
+                // Scheduled from a callback: first advanced in the next frame.
+                n->scheduleOnce(recordTimes(t), 0.07f, "chained");
+            },
+            0.61f, "once");
+        while (engine().now() < 1.5 - 1e-6) {
+            if (jump) {
+                engine().stepToNextEvent(0.02f, static_cast<uint32_t>(std::lround((1.5 - engine().now()) / 0.02)));
+            } else {
+                engine().step(0.02f);
+            }
+        }
+    }
+    EXPECT_EQ(ms(times[1]), ms(times[0]));
+    EXPECT_EQ(times[0].size(), 20u);  // 15 loops, 3 delayed, the once and the chained one
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/backends/DesignViewport.h"
@@ -177,3 +178,51 @@ TEST(DesignViewportTest, PixelRectsAreClampedToTheOutput) {
 }
 
 }  // namespace
+
+TEST(FramePacerTest, AQuietSpanMovesTheDeadlineOnTheGridAndItsFrameGetsTheWholeSpan) {
+    FramePacer pacer(0.02, 0.1);
+    pacer.restart(0);
+    EXPECT_FLOAT_EQ(pacer.beginFrame(0), 0.02f);
+    EXPECT_FALSE(pacer.isQuiet());
+    EXPECT_EQ(pacer.framesSkipped(), 0u);
+    pacer.quietFor(24);  // frames at 0.02 .. 0.48 have nothing to do
+    EXPECT_TRUE(pacer.isQuiet());
+    EXPECT_EQ(pacer.framesSkipped(), 24u);
+    EXPECT_NEAR(pacer.nextDeadline(), 0.5, 1e-9);
+    EXPECT_NEAR(pacer.waitTime(0.1), 0.4, 1e-9);
+    pacer.quietFor(5);  // asked again at the new deadline: still nothing
+    EXPECT_EQ(pacer.framesSkipped(), 29u);
+    EXPECT_NEAR(pacer.nextDeadline(), 0.6, 1e-9);
+    EXPECT_NEAR(pacer.beginFrame(0.6005), 0.6005f, 1e-6f) << "the span's time, beyond the usual cap";
+    EXPECT_FALSE(pacer.isQuiet());
+    EXPECT_NEAR(pacer.nextDeadline(), 0.62, 1e-9);
+    EXPECT_NEAR(pacer.beginFrame(5.0), 0.1f, 1e-6f) << "a stall outside a quiet span is still capped";
+}
+
+TEST(FramePacerTest, WakingEndsAQuietSpanAtTheNextGridPoint) {
+    struct Case {
+        double wakeAt;
+        double deadline;
+    } cases[] = {
+        {0.013, 0.02},   // before the first skipped deadline: that one
+        {0.0301, 0.04},  // between grid points: the next one
+        {0.06, 0.06},    // on a grid point: that one
+        {0.9, 0.5},      // after the span: never later than planned
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wakeAt);
+        FramePacer pacer(0.02);
+        pacer.restart(0);
+        pacer.beginFrame(0);
+        pacer.quietFor(24);
+        pacer.wake(c.wakeAt);
+        EXPECT_NEAR(pacer.nextDeadline(), c.deadline, 1e-9);
+        EXPECT_EQ(pacer.framesSkipped(), static_cast<uint32_t>(std::lround((c.deadline - 0.02) / 0.02)));
+        EXPECT_NEAR(pacer.beginFrame(c.deadline), static_cast<float>(c.deadline), 1e-6f);
+    }
+    FramePacer awake(0.02);
+    awake.restart(0);
+    awake.beginFrame(0);
+    awake.wake(0.011);
+    EXPECT_NEAR(awake.nextDeadline(), 0.02, 1e-9) << "waking outside a quiet span changes nothing";
+}

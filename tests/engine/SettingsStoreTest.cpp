@@ -593,3 +593,22 @@ TEST(SettingsStore, InstanceLivesInTheDataDirectory) {
 }
 
 }  // namespace
+
+TEST(SettingsStore, AnInMemoryStoreKeepsItsValuesAndWritesNoFile) {
+    enginetest::LogCapture log;
+    std::unique_ptr<SettingsStore> store = SettingsStore::inMemory();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->path().empty());
+    EXPECT_FALSE(store->hasKey("n")) << "starts empty";
+    store->setIntegerForKey("n", 7);
+    store->setStringForKey("s", "text");
+    store->setDataForKey("b", {4, 5});
+    EXPECT_TRUE(store->flush());
+    store->deleteValueForKey("s");
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(store->flush()) << "nothing pending";
+    EXPECT_EQ(store->getIntegerForKey("n"), 7);
+    EXPECT_FALSE(store->hasKey("s"));
+    EXPECT_EQ(store->getDataForKey("b"), (Bytes{4, 5}));
+    EXPECT_TRUE(log.lines.empty()) << "a store without a file is not a fault";
+}

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 
 #include "EngineTestSupport.h"
 #include "X11WindowFacts.h"
+#include "engine/ActionIntervals.h"
 #include "engine/AppInfo.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -214,6 +216,68 @@ TEST_P(WindowTest, AGivenSizeWins) {
     DesktopLoop* loop = open(300, 700);
     ASSERT_TRUE(loop);
     EXPECT_EQ(loop->window().windowSize(), Size(300, 700));
+}
+
+TEST_P(WindowTest, TheRendererIsTheOneAskedForElseSoftwareWhereOpenGLWouldBeDrawnOnTheCpu) {
+    const bool x11 = std::string(GetParam()) == "x11";
+    {
+        DesktopLoop* loop = open(150, 267);
+        ASSERT_TRUE(loop);
+        EXPECT_EQ(loop->window().rendererName(), "software") << loop->window().rendererChoice();
+        if (x11) {
+            // Xvfb offers no direct rendering: OpenGL would be Mesa's llvmpipe.
+            EXPECT_NE(loop->window().rendererChoice().find("no direct rendering"), std::string::npos)
+                << loop->window().rendererChoice();
+        }
+        loop_.reset();
+    }
+    if (!x11) return;  // the dummy driver has nothing but the software renderer
+    struct Case {
+        const char* asked;
+        const char* env;
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"opengl", nullptr, "opengl", "(asked for)"},
+        {"software", "opengl", "software", "(asked for)"},  // the option wins over the variable
+        {"", "opengl", "opengl", "(SDL_RENDER_DRIVER)"},
+        {"nosuchdriver", nullptr, "software", "no direct rendering"},
+    };
+    // Video stays up from one window to the next (as in a program that opens one after another),
+    // rather than the X and OpenGL libraries being unloaded and loaded again each time.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.asked) + " / " + (c.env ? c.env : "-"));
+        enginetest::ScopedEnv env;
+        env.set("SDL_RENDER_DRIVER", c.env);
+        SdlWindow::Config config;
+        config.width = 150;
+        config.height = 267;
+        config.renderer = c.asked;
+        std::string error;
+        auto window = SdlWindow::open(config, &error);
+        ASSERT_TRUE(window) << error;
+        EXPECT_EQ(window->rendererName(), c.name) << window->rendererChoice();
+        EXPECT_NE(window->rendererChoice().find(c.why), std::string::npos) << window->rendererChoice();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(WindowRendererTest, SoftwareRasterisersAreKnownByTheirOpenGLName) {
+    struct Case {
+        const char* gl;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SdlWindow::isSoftwareRasteriser(c.gl), c.software) << c.gl;
 }
 
 TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
@@ -476,35 +540,95 @@ TEST_P(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
 }
 
-TEST_P(WindowTest, TheLoopSleepsBetweenFramesAtTheFrameInterval) {
-    // Real time: one second of the loop with nothing changing. Tolerant bounds; the point is
-    // the loop neither runs faster than the interval nor keeps a core busy.
+// Real time: runs the loop until the scene ends it; the wall and CPU seconds it took.
+struct LoopRun {
+    double wall = 0;
+    double cpu = 0;
+};
+LoopRun runLoop(DesktopLoop& loop) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(loop.run(), 0);
+    LoopRun run;
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    run.cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+    return run;
+}
+
+TEST_P(WindowTest, AStillPictureIsPresentedOnceAndTheLoopSleepsUntilItsTimer) {
+    // Real time: one second with nothing changing. Tolerant bounds; the point is that the timer
+    // still ends the run on time while the loop neither draws again nor keeps a core busy.
     DesktopLoop* loop = open(150, 267);
     ASSERT_TRUE(loop);
     auto scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
     scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 1.0f, "stop");
     Director::getInstance()->runWithScene(scene);
-
-    rusage before{}, after{};
-    ::getrusage(RUSAGE_SELF, &before);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(loop->run(), 0);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ::getrusage(RUSAGE_SELF, &after);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    double cpu =
-        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
-
+    const LoopRun run = runLoop(*loop);
     RecordProperty("frames", static_cast<int>(loop->framesPresented()));
-    RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
+    RecordProperty("cpu_ms", static_cast<int>(run.cpu * 1000));
     RecordProperty("renderer", loop->window().rendererName());
-    EXPECT_GE(wall, 0.95);
-    EXPECT_LE(wall, 3.0);
-    const double rate = static_cast<double>(loop->framesPresented()) / wall;
+    EXPECT_GE(run.wall, 0.95);
+    EXPECT_LE(run.wall, 3.0);
+    EXPECT_GE(loop->framesPresented(), 1u);
+    EXPECT_LE(loop->framesPresented(), 3u) << "drawn at the start (and when the window is exposed), then never again";
+    EXPECT_LE(Director::getInstance()->getTotalFrames(), 5u) << "no empty frames in between";
+    EXPECT_LT(run.cpu, 0.5 * run.wall) << "sleeping, not spinning: " << run.cpu << " s of CPU in " << run.wall << " s";
+}
+
+TEST_P(WindowTest, AMovingPictureIsPresentedAtTheFrameInterval) {
+    DesktopLoop* loop = open(150, 267);
+    ASSERT_TRUE(loop);
+    auto scene = Scene::create();
+    auto layer = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    scene->addChild(layer);
+    layer->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
+    scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 1.0f, "stop");
+    Director::getInstance()->runWithScene(scene);
+    const LoopRun run = runLoop(*loop);
+    RecordProperty("frames", static_cast<int>(loop->framesPresented()));
+    EXPECT_GE(run.wall, 0.95);
+    EXPECT_LE(run.wall, 3.0);
+    const double rate = static_cast<double>(loop->framesPresented()) / run.wall;
     EXPECT_LE(rate, 52.0) << "never faster than one frame per 0.02 s";
-    EXPECT_GE(rate, 20.0) << "frames keep coming";
-    EXPECT_LT(cpu, 0.5 * wall) << "sleeping, not spinning: " << cpu << " s of CPU in " << wall << " s";
+    EXPECT_GE(rate, 20.0) << "frames keep coming while something moves";
+    EXPECT_LT(run.cpu, 0.5 * run.wall) << "sleeping between frames: " << run.cpu << " s of CPU in " << run.wall << " s";
+}
+
+TEST_P(WindowTest, InputWakesASleepingLoopAtOnce) {
+    DesktopLoop* loop = open(150, 267);
+    ASSERT_TRUE(loop);
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    Director::getInstance()->runWithScene(scene);
+    // Nothing is due for 5 s; a click 0.3 s in must be handled within a frame or two.
+    scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 5.0f, "stop");
+    const auto start = std::chrono::steady_clock::now();
+    double heardAt = -1;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        heardAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Director::getInstance()->end();
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene.get());
+    std::thread clicker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = 20;
+        e.button.y = 20;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_EQ(loop->run(), 0);
+    clicker.join();
+    EXPECT_GE(heardAt, 0.29);
+    EXPECT_LT(heardAt, 1.0) << "the click did not wait for the timer";
 }
 
 // A scene for the letterbox: the design area green, with a blue square in its top left corner.

@@ -4,7 +4,11 @@
 // screen's buttons.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +29,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/backends/OffscreenRenderer.h"
 #include "game/GameBoard.h"
 #include "game/RandomDice.h"
 #include "host/calls/QBPlatformHandler.h"
@@ -657,6 +662,92 @@ TEST_F(AppScreensTest, PauseButtonPausesTheBoardButTheHelpButtonDoesNot) {
     EXPECT_EQ(effects(SoundEngine::kEffectButton), 1);
     game->resumeGame();
     EXPECT_TRUE(game->getBoard()->isRunning());
+}
+
+// A frame that draws nothing leaves the last picture on the screen: it must be the picture the
+// frame would have drawn. The real screens, from the splash through the menu, the setup and a
+// game (a person and the computer, the help, the pause screen), every frame checked.
+TEST_F(AppScreensTest, AFrameThatDrawsNothingWouldHaveDrawnTheSamePicture) {
+    auto shown = engine::OffscreenRenderer::create(150, 267);
+    auto fresh = engine::OffscreenRenderer::create(150, 267);
+    ASSERT_TRUE(shown && fresh);
+    director()->setRenderContext(&shown->context());
+    int drawn = 0, checked = 0, stale = 0;
+    std::string firstStale;
+    const auto pixels = [](const engine::OffscreenRenderer& r) {
+        const SDL_Surface* s = r.surface();
+        return std::string(static_cast<const char*>(s->pixels), static_cast<std::size_t>(s->pitch * s->h));
+    };
+    auto frame = [&](const char* where) {
+        engine().step();
+        if (director()->drewLastFrame()) {
+            SDL_RenderFlush(shown->context().renderer());
+            ++drawn;
+            return;
+        }
+        fresh->render(*director());
+        ++checked;
+        if (pixels(*shown) != pixels(*fresh) && stale++ == 0) firstStale = where;
+    };
+    auto run = [&](float seconds, const char* where) {
+        for (long i = 0; i < std::lround(seconds / 0.02f); ++i) frame(where);
+    };
+    auto tap = [&](const engine::Node* node, const char* where) {
+        ASSERT_NE(node, nullptr) << where;
+        const engine::Vec2 c = node->convertToWorldSpace(
+            engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+        director()->getEventDispatcher()->postTouch(engine::TouchPhase::Began, 0, c);
+        frame(where);
+        director()->getEventDispatcher()->postTouch(engine::TouchPhase::Ended, 0, c);
+        frame(where);
+    };
+
+    GameApp::Config config;
+    config.seed = 11;
+    app_ = std::make_unique<GameApp>(config);
+    ASSERT_TRUE(app_->applicationDidFinishLaunching());
+    run(3.0f, "splash and menu");
+    ASSERT_NE(menuLayer(), nullptr);
+    // The keyboard focus: its ring shows, moves and goes with a touch.
+    for (engine::KeyCode key : {engine::KeyCode::KEY_TAB, engine::KeyCode::KEY_TAB, engine::KeyCode::KEY_DOWN_ARROW,
+                                engine::KeyCode::KEY_UP_ARROW}) {
+        director()->getEventDispatcher()->postKey(key, true);
+        director()->getEventDispatcher()->postKey(key, false);
+        run(0.2f, "the focus ring");
+    }
+    tap(menuLayer()->getStartItem(), "start");
+    run(1.0f, "setup");
+    ASSERT_NE(overlay<SettingLayer>(), nullptr);
+    overlay<SettingLayer>()->onStart(nullptr);
+    run(1.0f, "the game screen with its help");
+    if (auto* help = overlay<HelpLayer>()) {
+        help->onClose(nullptr);
+        run(0.5f, "help closed");
+    }
+    auto* scene = dynamic_cast<GameScene*>(director()->getRunningScene());
+    ASSERT_NE(scene, nullptr);
+    GameLayer* game = scene->getGameLayer();
+    for (int turn = 0; turn < 12; ++turn) {
+        RandomDice* dice = game->getBoard()->getDice();
+        tap(dice ? dice->getDiceSprite() : nullptr, "the die");
+        run(2.0f, "a roll and a move");
+        for (const auto& player : game->getBoard()->getPlayers()) {
+            for (const auto& plane : player->getPlanes()) {
+                if (plane->getNumberOfRunningActions() > 0 && !player->getIsAI()) tap(plane.get(), "an aeroplane");
+            }
+        }
+        run(2.0f, "the computer's turn");
+    }
+    tap(game->getPauseItem(), "pause");
+    run(1.0f, "paused");
+    game->resumeGame();
+    run(1.0f, "resumed");
+    director()->setRenderContext(nullptr);
+    RecordProperty("frames_drawn", drawn);
+    RecordProperty("frames_not_drawn", checked);
+    EXPECT_GT(drawn, 50) << "things moved";
+    EXPECT_GT(checked, 500) << "and the screen stood still in between";
+    EXPECT_EQ(stale, 0) << "first stale frame: " << firstStale;
 }
 
 }  // namespace
