@@ -1,7 +1,7 @@
 // Whole frames of the game screen in play, in a real window: input, timers, the game loop,
 // actions, drawing and the present, as the desktop loop runs them, measured as CPU time.
 //
-//   game_frames [--window WxH] [--frames N] [--server-pid PID] [--list]
+//   game_frames [--res-dir DIR] [--window WxH] [--frames N] [--server-pid PID] [--list]
 //
 // The application runs in this process with four computer seats (set in its settings store,
 // which the setup screen would not allow), the die seeded with a fixed seed, in a temporary data
@@ -10,6 +10,8 @@
 // Printed: the frames run and presented, the CPU time (user + system) this process spent on
 // them, and, with --server-pid, the display server's CPU time over the same frames (from
 // /proc/PID/stat). The renderer is the window's own choice (SDL_RENDER_DRIVER may name one).
+// --res-dir names the resource root (the build's, as tarrow finds it, when not given). The log
+// is silent unless GAME_FRAMES_LOG is set.
 // --list prints what one frame draws (each quad's picture, region and place on the output).
 //
 // Only engine calls that the program had before its frame loop changed are used, so the same
@@ -105,14 +107,17 @@ int main(int argc, char** argv) {
     int width = 450, height = 800, frames = 500;
     long serverPid = 0;
     bool list = false;
+    std::string resources;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--window" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
         if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
         if (a == "--server-pid" && i + 1 < argc) serverPid = std::atol(argv[++i]);
         if (a == "--list") list = true;
+        if (a == "--res-dir" && i + 1 < argc) resources = argv[++i];
     }
-    setLogSink([](const std::string&) {});
+    if (!resources.empty()) setResourceRootOverride(resources);
+    if (!std::getenv("GAME_FRAMES_LOG")) setLogSink([](const std::string&) {});
     std::string dir = (std::filesystem::temp_directory_path() / "tarrow-game-frames-XXXXXX").string();
     if (!mkdtemp(dir.data())) return 1;
     setDataDirOverride(dir);
@@ -153,7 +158,7 @@ int main(int argc, char** argv) {
             status = 1;
         } else if (list) {
             Lister lister(*window);
-            director->setRenderContext(&lister);
+            director->setRenderContext(&lister);  // a new context: the frame draws
             loop->runFrame(kFrame);
             director->setRenderContext(window);
         } else {

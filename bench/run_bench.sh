@@ -178,11 +178,13 @@ frame_ms() {  # game_frames output -> CPU ms (program + server) per drawn frame,
          if (v["presented"] > 0) printf "%.2f %.2f %d %d\n", (v["cpu_ms"] + v["server_ms"]) / v["presented"],
                                         (v["cpu_ms"] + v["server_ms"]) / v["frames"], v["frames"], v["presented"] }'
 }
-declare -A frame frame_run frame_count frame_drawn
+declare -A frame frame_run frame_count frame_drawn res_dir
+res_dir[now]=$res
+res_dir[today]=${before:-}/out/resources
 sw_env=$(renderer_env software)
 for b in "${builds[@]}"; do
   read -r frame[$b] frame_run[$b] frame_count[$b] frame_drawn[$b] < <(env $sw_env "${frames_bin[$b]}" "${window[@]}" \
-    --frames 1000 --server-pid "$xvfb_pid" | frame_ms)
+    --res-dir "${res_dir[$b]}" --frames 1000 --server-pid "$xvfb_pid" | frame_ms)
 done
 raw_frame=$(env $sw_env "$raw" "$res" "${window[@]}" --frames 1000 --server-pid "$xvfb_pid" |
   awk '{ for (i = 1; i < NF; i++) v[$i] = $(i + 1) } END { printf "%.2f", (v["cpu_ms"] + v["server_ms"]) / v["frames"] }')

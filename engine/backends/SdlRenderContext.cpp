@@ -17,7 +17,7 @@ struct SdlRenderContext::Registry {
     std::unordered_set<GpuCopy*> live;
 };
 
-// The renderer's copy of one engine Texture, kept in Texture::backendData.
+// One context's copy of one engine Texture, kept in the texture's backendData (a CopySet).
 struct SdlRenderContext::GpuCopy {
     // The whole picture (null while only a stretched copy of the whole of it is needed).
     SDL_Texture* texture = nullptr;
@@ -57,6 +57,11 @@ struct SdlRenderContext::GpuCopy {
     }
 };
 
+// What a Texture's backendData holds: the copy of each context that drew it.
+struct SdlRenderContext::CopySet {
+    std::vector<std::shared_ptr<GpuCopy>> copies;
+};
+
 namespace {
 
 // Size changes of one region after which it is no longer kept stretched.
@@ -90,14 +95,30 @@ SdlRenderContext::~SdlRenderContext() {
 }
 
 SdlRenderContext::GpuCopy* SdlRenderContext::copyFor(const Texture& texture) {
-    auto* copy = static_cast<GpuCopy*>(texture.backendData.get());
-    const bool ours = copy && copy->registry.lock() == registry_;
-    if (!ours) {
+    // The texture's slot holds one copy for each context that drew it, so that two contexts
+    // drawing the same picture in turn (a window and an offscreen shot) each keep theirs.
+    auto* set = static_cast<CopySet*>(texture.backendData.get());
+    if (!set) {
+        auto fresh = std::make_shared<CopySet>();
+        set = fresh.get();
+        texture.backendData = std::move(fresh);
+    }
+    GpuCopy* copy = nullptr;
+    for (auto it = set->copies.begin(); it != set->copies.end();) {
+        const auto owner = (*it)->registry.lock();
+        if (!owner) {
+            it = set->copies.erase(it);  // its context is gone
+            continue;
+        }
+        if (owner == registry_) copy = it->get();
+        ++it;
+    }
+    if (!copy) {
         auto fresh = std::make_shared<GpuCopy>();
         fresh->registry = registry_;
         registry_->live.insert(fresh.get());
         copy = fresh.get();
-        texture.backendData = fresh;  // drops another context's copy, if any
+        set->copies.push_back(std::move(fresh));
     }
     if (copy->version != texture.getVersion()) {
         copy->destroyTextures();

@@ -13,8 +13,8 @@
 // rectangles and untextured geometry otherwise.
 // Clipping is SDL_RenderSetClipRect with nested clips intersected.
 //
-// Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot and
-// made again when the texture's pixels change (its version) or another context drew it last.
+// Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot (one
+// for each context that draws it) and made again when the texture's pixels change (its version).
 // Once uploaded, a picture that came from a file lets go of its decoded pixels (the renderer's
 // copy is the one drawn; the file is decoded again if they are ever needed).
 //
@@ -96,6 +96,7 @@ public:
     // Where the made SDL_Textures are tracked; shared with the textures' slots (internal).
     struct Registry;
     struct GpuCopy;
+    struct CopySet;
 
 private:
     // This context's copy record for `texture` (made on first use, emptied when its pixels changed).

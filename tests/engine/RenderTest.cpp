@@ -445,12 +445,13 @@ TEST_F(RenderTest, APictureDrawnByTwoTargetsOutlivesBoth) {
         auto other = OffscreenRenderer::create(100, 100);
         ASSERT_TRUE(other);
         other->render(*node, kSquare);
-        target->render(*node, kSquare);  // takes the slot over
-        other->render(*node, kSquare);   // and back
+        target->render(*node, kSquare);  // each target keeps a copy of its own
+        other->render(*node, kSquare);
+        EXPECT_EQ(other->context().lastFrameStats().texturesMade, 0) << "drawing in turn uploads nothing again";
         EXPECT_TRUE(pixelNear(*other, 50, 50, kRed));
     }
-    target->render(*node, kSquare);  // the slot held the other target's copy, now gone
-    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 1);
+    target->render(*node, kSquare);  // the slot still holds the other target's copy, its target gone
+    EXPECT_EQ(target->context().lastFrameStats().texturesMade, 0);
     EXPECT_TRUE(pixelNear(*target, 50, 50, kRed));
     target = OffscreenRenderer::create(100, 100);  // the old one goes with its copy
     ASSERT_TRUE(target);
