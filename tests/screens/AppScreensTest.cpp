@@ -121,13 +121,6 @@ protected:
         auto* scene = dynamic_cast<MenuScene*>(director()->getRunningScene());
         return scene ? scene->getMenuLayer() : nullptr;
     }
-    template <class T>
-    T* overlay() const {
-        for (const auto& child : director()->getRunningScene()->getChildren()) {
-            if (auto* found = dynamic_cast<T*>(child.get())) return found;
-        }
-        return nullptr;
-    }
     void tapNode(const engine::Node* node) {
         const engine::Vec2 c = node->convertToWorldSpace(
             engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));

@@ -1,5 +1,7 @@
 #include "tests/screens/OverlayTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -152,6 +154,13 @@ std::string OverlayFixture::runningSceneName() const {
 engine::Vec2 OverlayFixture::worldCentre(const engine::Node* node) {
     const engine::Size s = node->getContentSize();
     return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+}
+
+engine::Rect OverlayFixture::worldRect(const engine::Node* node) {
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
 void OverlayFixture::tapNode(const engine::Node* node) {

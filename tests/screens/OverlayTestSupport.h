@@ -19,6 +19,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/EngineFixture.h"
 
@@ -52,9 +54,23 @@ protected:
     // Name of the running scene ("GameScene", "MenuScene" from the hooks; "" for the start scene).
     std::string runningSceneName() const;
 
+    // Adds `layer` to the running scene, runs `seconds` (its coming in) and clears the records;
+    // the layer, or null (a failure) when it could not be made.
+    template <class T>
+    T* showLayer(engine::RefPtr<T> layer, float seconds = 0.42f) {
+        EXPECT_TRUE(layer);
+        if (!layer) return nullptr;
+        scene()->addChild(layer);
+        run(seconds);
+        clearRecords();
+        return layer.get();
+    }
+
     // Taps the centre of `node` (two frames).
     void tapNode(const engine::Node* node);
     static engine::Vec2 worldCentre(const engine::Node* node);
+    // A node's rectangle on the design screen.
+    static engine::Rect worldRect(const engine::Node* node);
     // Whole frames of 0.02 s for `seconds`.
     void run(float seconds) { engine().stepFor(seconds); }
 

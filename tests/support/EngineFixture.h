@@ -24,6 +24,14 @@ protected:
     // The scene running since SetUp (or whatever scene runs now).
     engine::Scene* scene() const;
     engine::Director* director() const { return engine::Director::getInstance(); }
+    // The first child of the running scene that is a T (a screen opened over it), or null.
+    template <class T>
+    T* overlay() const {
+        for (const auto& child : scene()->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        }
+        return nullptr;
+    }
 
 private:
     std::optional<engine::Headless> headless_;
