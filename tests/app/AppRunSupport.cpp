@@ -251,14 +251,21 @@ void StoredGame::write(const std::string& dataDir) const {
     GameData::setStore(nullptr);
 }
 
-StoredGame nearEndGame() {
+StoredGame guidedSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue) {
     StoredGame g;
     g.guided = true;
+    g.players[GAME_COLOR_GREEN].playerType = green;
+    g.players[GAME_COLOR_RED].playerType = red;
+    g.players[GAME_COLOR_YELLOW].playerType = yellow;
+    g.players[GAME_COLOR_BLUE].playerType = blue;
+    return g;
+}
+
+StoredGame nearEndGame() {
+    StoredGame g = personAgainstComputer();
     g.haveInCompleteGame = true;
     g.flyNumber = 3;
     g.planeStyle = 0;
-    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
     for (int p = 0; p < 3; ++p) g.players[GAME_COLOR_RED].planes[p] = {true, -1};
     g.players[GAME_COLOR_RED].planes[3] = {false, 50};
     g.players[GAME_COLOR_RED].current = true;

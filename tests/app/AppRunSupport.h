@@ -116,6 +116,13 @@ struct StoredGame {
     void write(const std::string& dataDir) const;
 };
 
+// Guided (the help screen already seen) with these seat types, green, red, yellow and blue;
+// everything else as a first start has it.
+StoredGame guidedSeats(PlayerType green, PlayerType red, PlayerType yellow = PLAYER_TYPE_NONE,
+                       PlayerType blue = PLAYER_TYPE_NONE);
+// Green a person (the game waits for its roll), red the computer; guided.
+inline StoredGame personAgainstComputer() { return guidedSeats(PLAYER_TYPE_HUMAN, PLAYER_TYPE_COMPUTER); }
+
 // A saved game about to end: green, a person, has every aeroplane in its hangar and launches
 // only on a six; red, the computer, has three aeroplanes home and the fourth six squares before
 // the end, and is to move. Guided, so no help screen comes up.

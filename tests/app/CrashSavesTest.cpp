@@ -290,10 +290,9 @@ std::string readWhole(const std::string& path) {
 // Four computer seats and a game stored with every aeroplane in its hangar, green to move; the
 // help screen already seen. Continue on the resume prompt then lets the game play by itself.
 apptest::StoredGame computersOnly() {
-    apptest::StoredGame g;
-    g.guided = true;
+    apptest::StoredGame g =
+        apptest::guidedSeats(PLAYER_TYPE_COMPUTER, PLAYER_TYPE_COMPUTER, PLAYER_TYPE_COMPUTER, PLAYER_TYPE_COMPUTER);
     g.haveInCompleteGame = true;
-    for (auto& p : g.players) p.playerType = PLAYER_TYPE_COMPUTER;
     g.players[GAME_COLOR_GREEN].current = true;
     return g;
 }

@@ -29,17 +29,6 @@ std::string longWait() {
 const std::string kLongWait = longWait();
 const std::string kSavedLine = "GameLayer: the game in progress is saved for the next start";
 
-// Green is a person (the game waits for its roll), red the computer; the help has been seen.
-StoredGame personAgainstComputer() {
-    StoredGame g;
-    g.guided = true;
-    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
-    g.players[GAME_COLOR_YELLOW].playerType = PLAYER_TYPE_NONE;
-    g.players[GAME_COLOR_BLUE].playerType = PLAYER_TYPE_NONE;
-    return g;
-}
-
 // Sets environment variables for as long as it lives.
 class ScopedEnv {
 public:
