@@ -40,6 +40,7 @@
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "tests/app/AppRunSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSeed.h"
 
 namespace {
@@ -272,13 +273,7 @@ struct Reports {
     }
 };
 
-// Captures the engine log while it lives.
-struct LogCapture {
-    LogCapture() : previous(engine::setLogSink([this](const std::string& l) { lines.push_back(l); })) {}
-    ~LogCapture() { engine::setLogSink(previous); }
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-};
+using testsupport::LogCapture;
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
