@@ -57,7 +57,6 @@ void OverlayFixture::SetUp() {
 
     resumes_ = std::make_shared<int>(0);
     restarts_ = std::make_shared<int>(0);
-    below_ = std::make_shared<int>(0);
     auto resumes = resumes_, restarts = restarts_;
     SceneFlow::Hooks hooks;
     hooks.makeGameScene = [] {
@@ -77,7 +76,6 @@ void OverlayFixture::SetUp() {
 }
 
 void OverlayFixture::TearDown() {
-    belowNode_.reset();
     EngineFixture::TearDown();
     GameBoard::releaseInstance();
     SceneFlow::setHooks({});
@@ -172,19 +170,6 @@ void OverlayFixture::loadGameSceneAtlases() {
     for (const char* atlas : {"res/game.plist", "res/prompt.plist", "res/pause.plist"}) {
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas)) << atlas;
     }
-}
-
-void OverlayFixture::addTouchCounterBelow() {
-    belowNode_ = engine::Node::create();
-    belowNode_->setContentSize(director()->getWinSize());
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    auto below = below_;
-    listener->onTouchBegan = [below](engine::Touch*, engine::Event*) {
-        ++*below;
-        return true;
-    };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, belowNode_.get());
-    scene()->addChild(belowNode_, -10);
 }
 
 std::string OverlayFixture::text(const char* name) { return QBTextManager::getInstance()->getStringByName(name); }

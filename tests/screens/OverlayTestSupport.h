@@ -77,10 +77,6 @@ protected:
     // Loads the game scene's atlases into the cache (what a running game scene holds).
     static void loadGameSceneAtlases();
 
-    // A node below everything in the scene that claims every touch reaching it, counting them.
-    int touchesBelow() const { return *below_; }
-    void addTouchCounterBelow();
-
     // Text of a name in the English text file.
     static std::string text(const char* name);
 
@@ -90,8 +86,7 @@ private:
     std::shared_ptr<engine::RecordingAudioEngine> audio_;
     std::shared_ptr<std::vector<std::string>> hostCalls_;
     std::shared_ptr<std::vector<std::string>> log_;
-    std::shared_ptr<int> resumes_, restarts_, below_;
-    engine::RefPtr<engine::Node> belowNode_;
+    std::shared_ptr<int> resumes_, restarts_;
     int observerId_ = 0;
     engine::LogSink previousLogSink_;
 };

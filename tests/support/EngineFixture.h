@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/Headless.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 
@@ -33,8 +34,15 @@ protected:
         return nullptr;
     }
 
+    // A node below everything in the scene that claims every touch reaching it, counting them.
+    void addTouchCounterBelow();
+    int touchesBelow() const { return touchesBelow_; }
+    void clearTouchesBelow() { touchesBelow_ = 0; }
+
 private:
     std::optional<engine::Headless> headless_;
+    engine::RefPtr<engine::Node> belowNode_;
+    int touchesBelow_ = 0;
 };
 
 }  // namespace testsupport
