@@ -52,16 +52,6 @@ std::string RunResult::logText() const {
 
 std::string tarrowBinary() { return std::string(TARROW_BINARY_DIR) + "/app/tarrow"; }
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tarrow-e2e-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
 RunningProgram::RunningProgram(const std::vector<std::string>& command, const std::string& workDir) {
     outPath_ = io_.path() + "/out.txt";
     errPath_ = io_.path() + "/err.txt";

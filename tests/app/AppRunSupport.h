@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/GameTypes.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace apptest {
 
@@ -35,17 +36,7 @@ struct RunResult {
 std::string tarrowBinary();
 
 // A fresh data directory, removed again when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = enginetest::TempDir;
 
 // `command` started (command[0] looked up on PATH; tarrowBinary() for the program under test) in
 // the working directory `workDir` (empty: this process's), with standard output and error going
