@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "data/GameData.h"
 #include "data/QBTextManager.h"
@@ -23,23 +22,18 @@
 
 namespace overlaytest {
 
-namespace fs = std::filesystem;
-
 void OverlayFixture::SetUp() {
     EngineFixture::SetUp();
-    log_ = std::make_shared<std::vector<std::string>>();
-    auto log = log_;
-    previousLogSink_ = engine::setLogSink([log](const std::string& line) { log->push_back(line); });
-
-    std::string tmpl = (fs::temp_directory_path() / "tarrow-overlay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    log_.emplace();
+    scratch_.emplace();
+    ASSERT_FALSE(scratch_->path().empty());
+    const std::string& dir = scratch_->path();
 
     engine::setResourceRootOverride(TARROW_TEST_RES_DIR);
     engine::setLanguageOverride("en");
     QBTextManager::releaseInstance();
 
-    store_ = std::make_unique<engine::SettingsStore>(dir_ + "/settings.sqlite3");
+    store_ = std::make_unique<engine::SettingsStore>(dir + "/settings.sqlite3");
     GameData::releaseInstance();
     GameData::setStore(store_.get());
     QBConfigManager::releaseInstance();
@@ -92,9 +86,8 @@ void OverlayFixture::TearDown() {
     QBTextManager::releaseInstance();
     engine::setLanguageOverride("");
     engine::setResourceRootOverride("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    engine::setLogSink(previousLogSink_);
+    scratch_.reset();
+    log_.reset();
 }
 
 void OverlayFixture::setSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue) {
@@ -133,7 +126,7 @@ void OverlayFixture::clearRecords() {
 
 std::vector<std::string> OverlayFixture::resourceProblems() const {
     std::vector<std::string> out;
-    for (const auto& line : *log_) {
+    for (const auto& line : log_->lines) {
         for (const char* source : {"Sprite", "Texture", "Label", "font", "text '", "picture"}) {
             if (line.find(source) != std::string::npos) {
                 out.push_back(line);

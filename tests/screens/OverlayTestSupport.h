@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace overlaytest {
 
@@ -44,7 +47,7 @@ protected:
     int hostCallCount(const std::string& method) const;
     void clearRecords();
     // Engine log lines (kept off the console).
-    const std::vector<std::string>& logLines() const { return *log_; }
+    const std::vector<std::string>& logLines() const { return log_->lines; }
     // The log lines about pictures, atlases, fonts or text names that could not be found or used.
     std::vector<std::string> resourceProblems() const;
 
@@ -81,14 +84,13 @@ protected:
     static std::string text(const char* name);
 
 private:
-    std::string dir_;
     std::unique_ptr<engine::SettingsStore> store_;
     std::shared_ptr<engine::RecordingAudioEngine> audio_;
     std::shared_ptr<std::vector<std::string>> hostCalls_;
-    std::shared_ptr<std::vector<std::string>> log_;
+    std::optional<testsupport::LogCapture> log_;
+    std::optional<enginetest::TempDir> scratch_;
     std::shared_ptr<int> resumes_, restarts_;
     int observerId_ = 0;
-    engine::LogSink previousLogSink_;
 };
 
 }  // namespace overlaytest
