@@ -18,9 +18,6 @@
 #include <thread>
 #include <vector>
 
-using engine::HttpClient;
-using engine::HttpRequest;
-using engine::HttpResponse;
 using engine::MainThreadQueue;
 using httpcases::fetch;
 using testsupport::TestHttpServer;

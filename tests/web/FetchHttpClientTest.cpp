@@ -21,9 +21,7 @@
 #include "engine/MainThreadQueue.h"
 #include "tests/support/HttpClientCases.h"
 
-using engine::HttpClient;
 using engine::HttpRequest;
-using engine::HttpResponse;
 using engine::MainThreadQueue;
 using httpcases::fetch;
 
