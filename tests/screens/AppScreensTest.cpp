@@ -258,7 +258,7 @@ TEST_F(AppScreensTest, AProgramThatMayBeDiscardedStoresTheGameInProgressAndGoesO
     if (auto* help = overlay<HelpLayer>()) help->onClose(nullptr);
     engine().stepFor(0.1f);
     ASSERT_FALSE(GameData::getInstance()->getHaveInCompleteGame());
-    log_->clear();
+    log_->lines.clear();
     app_->applicationMayBeDiscarded();
     EXPECT_TRUE(GameData::getInstance()->getHaveInCompleteGame());
     EXPECT_EQ(logged("GameLayer: the game in progress is saved for the next start"), 1);
