@@ -63,11 +63,8 @@ TEST_P(OverlayCommonTest, DimsTheScreenAndCarriesTheBackKeyTag) {
 
 TEST_P(OverlayCommonTest, SwallowsEveryTouchWhileShown) {
     addTouchCounterBelow();
-    auto layer = GetParam().make();
+    engine::Node* layer = showLayer(GetParam().make(), 0.5f);
     ASSERT_TRUE(layer);
-    scene()->addChild(layer);
-    run(0.5f);
-    clearRecords();
     for (const engine::Vec2 p :
          {engine::Vec2(3, 3), engine::Vec2(747, 1330), engine::Vec2(375, 1300), engine::Vec2(10, 667)}) {
         engine().tap(p.x, p.y);
