@@ -161,6 +161,40 @@ TEST(MixerAudioOpen, ADeviceThatCannotOpenGivesOneLogLineAndNoLibraryNoise) {
     EXPECT_EQ(audioLines, 1) << ::testing::PrintToString(lines);
 }
 
+#if defined(TARROW_MIXER_LIBRARY)
+// Whether the mixer's library file is mapped into this process.
+bool mixerLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(TARROW_MIXER_LIBRARY) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The mixer is opened with the sound device, not with the program, and let go of again when no
+// device opens (each test case runs in a process of its own).
+TEST(MixerAudioOpen, TheMixerLibraryIsLoadedWithTheDeviceAndLetGoOfWithoutOne) {
+    EXPECT_FALSE(mixerLibraryMapped()) << "loaded before any device was asked for";
+    enginetest::ScopedEnv env;
+    env.set("SDL_AUDIODRIVER", "alsa");
+    env.set("AUDIODEV", "hw:97");
+    std::vector<std::string> lines;
+    engine::LogSink old = engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    std::shared_ptr<MixerAudioEngine> none = MixerAudioEngine::open();
+    engine::setLogSink(old);
+    if (!none) {
+        EXPECT_FALSE(mixerLibraryMapped()) << "kept after no device opened";
+    }
+    none.reset();
+    env.set("SDL_AUDIODRIVER", "dummy");
+    std::shared_ptr<MixerAudioEngine> audio = MixerAudioEngine::open();
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(mixerLibraryMapped());
+    EXPECT_EQ(audio->playingEffectCount(), 0);
+}
+#endif
+
 TEST(MixerResampleTest, LinearInterpolationAtThePitchRate) {
     // A mono ramp 0, 1000, 2000, ..., 7000.
     std::vector<std::int16_t> ramp;
