@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
+#include "engine/backends/BrowserLoop.h"
 #include "host/callbacks/HostEntryPoints.h"
 
 namespace {
@@ -81,6 +82,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarrow_share_finished(int outcome) {
                         : outcome == 3 ? BrowserHost::ShareOutcome::Cancelled
                                        : BrowserHost::ShareOutcome::Failed;
     if (done) done(result);
+    // The page's share sheet answered between frames: a sleeping loop draws what that changed.
+    if (engine::BrowserLoop* loop = engine::BrowserLoop::current()) loop->wake();
 }
 
 BrowserHost::BrowserHost(Settings settings, Hooks hooks) : DesktopHost(std::move(settings), std::move(hooks)) {}

@@ -259,6 +259,25 @@ TEST_F(AppScreensTest, GoingToTheBackgroundStopsTheFramesAndPausesTheMusic) {
     EXPECT_EQ(audio_->musicState(), engine::RecordingAudioEngine::MusicState::Playing);
 }
 
+TEST_F(AppScreensTest, AProgramThatMayBeDiscardedStoresTheGameInProgressAndGoesOn) {
+    launchToMenu();
+    // On the menu there is nothing to store.
+    app_->applicationMayBeDiscarded();
+    EXPECT_FALSE(GameData::getInstance()->getHaveInCompleteGame());
+    GameLayer* layer = startGame();
+    ASSERT_NE(layer, nullptr);
+    if (auto* help = overlay<HelpLayer>()) help->onClose(nullptr);
+    engine().stepFor(0.1f);
+    ASSERT_FALSE(GameData::getInstance()->getHaveInCompleteGame());
+    log_->clear();
+    app_->applicationMayBeDiscarded();
+    EXPECT_TRUE(GameData::getInstance()->getHaveInCompleteGame());
+    EXPECT_EQ(logged("GameLayer: the game in progress is saved for the next start"), 1);
+    // The game itself goes on: the same screen, no pause screen.
+    EXPECT_EQ(GameLayer::currentInstance(), layer);
+    EXPECT_EQ(overlay<PauseLayer>(), nullptr);
+}
+
 TEST_F(AppScreensTest, LosingTheFocusPausesAGameInProgressAndTheMusic) {
     launchToMenu();
     // On the menu only the music pauses, and comes back with the focus.

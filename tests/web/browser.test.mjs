@@ -49,6 +49,8 @@ const at = {
 
 // The store's key counting the launches (the one value a launch itself changes).
 const LAUNCH_COUNT_KEY = "qbgamecdkaljfa160907";
+// The stored game in progress (a blob: seats, whose turn, every aeroplane's square).
+const SAVED_GAME_KEY = "340uohlnjfdklo";
 
 fs.mkdirSync(SHOTS, { recursive: true });
 
@@ -401,6 +403,8 @@ describe("the game in a phone's browser", () => {
     await g.shot("01-splash.png");
     const menu = await g.waitForLine("scene MenuScene", splash);
     figures.menuMs = Date.now() - started;
+    // The splash shows for 2 s whatever happens; this is the part of menuMs the page can shorten.
+    figures.firstFrameToMenuMs = figures.menuMs - figures.firstFrameMs;
     figures.transferredBytes = server.bytesSent;
     assert.equal(await g.page.evaluate(() => document.getElementById("loading").classList.contains("gone")), true,
                  "the loading screen is gone once the game runs");
@@ -624,6 +628,58 @@ describe("the game in a phone's browser", () => {
     await g.tap(at.menuStart);
     await g.waitForLine("open SettingLayer", from);
     g.assertNoFaults();
+    await context.close();
+  });
+
+  test("closing the tab in the middle of a game keeps the game for the next visit", async () => {
+    const context = await browser.newContext({ ...PHONE, locale: "en-US" });
+    const g = await openGame(context, "closed", `?seed=${LAUNCHING_SEED}`);
+    await g.waitForLine("scene MenuScene");
+    await g.settle();
+    let from = g.mark();
+    await g.tap(at.menuStart);
+    await g.waitForLine("open SettingLayer", from);
+    await g.settle();
+    from = g.mark();
+    await g.tap(at.setupStart);
+    const game = await g.waitForLine("scene GameScene", from);
+    await g.waitForLine("open HelpLayer", game);
+    await g.settle();
+    from = g.mark();
+    await g.tap(at.helpClose);
+    await g.waitForLine("close HelpLayer", from);
+    await g.settle();
+    // Starting a game stores its first position; the move below is stored by nothing but leaving.
+    const atStart = (await g.storedSettings())[SAVED_GAME_KEY];
+    from = g.mark();
+    await g.tap(at.die);
+    await g.waitForLine("sound sound/effect_dice.mp3", from);
+    await g.settle(2000);
+    from = g.mark();
+    await g.tap(at.greenHangarPlane);
+    await g.waitForLine("sound sound/effect_launch.mp3", from);
+    await g.settle(1500);
+    assert.equal((await g.storedSettings())[SAVED_GAME_KEY], atStart, "the move is not stored while the page is up");
+    g.assertNoFaults();
+    // No Home, no pause: the tab is closed (its pagehide and visibilitychange handlers run).
+    await g.page.close();
+
+    const r = await openGame(context, "reopened");
+    const menu = await r.waitForLine("scene MenuScene");
+    const reopened = await r.storedSettings();
+    assert.ok(reopened[SAVED_GAME_KEY] && reopened[SAVED_GAME_KEY] !== atStart,
+              "the game stored when the tab closed holds the move made before");
+    await r.settle();
+    from = r.mark();
+    await r.tap(at.menuStart);
+    await r.waitForLine("open GameTipsLayer", Math.max(from, menu));
+    await r.settle();
+    await r.shot("18-resume-after-closed-tab.png");
+    from = r.mark();
+    await r.tap(at.promptResume);
+    const resumed = await r.waitForLine("scene GameScene", from);
+    assert.equal(r.find("open HelpLayer", resumed), -1, "no help for a resumed game");
+    r.assertNoFaults();
     await context.close();
   });
 
