@@ -59,7 +59,9 @@ struct MixerApi {
 };
 
 MixerApi g_mix;
-void* g_mixerLibrary = nullptr;  // the opened library file, when it is opened by name
+
+#if defined(TARROW_MIXER_LIBRARY)
+void* g_mixerLibrary = nullptr;  // the opened library file
 
 // Fills `slot` with the function `name` of `library`; false when it is not there.
 template <typename F>
@@ -67,6 +69,7 @@ bool bind(void* library, const char* name, F& slot) {
     slot = reinterpret_cast<F>(SDL_LoadFunction(library, name));
     return slot != nullptr;
 }
+#endif
 
 // Makes g_mix usable: opens the library (once) or takes the linked functions. False, logged,
 // when the library cannot be opened or lacks a function.
