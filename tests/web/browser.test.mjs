@@ -304,6 +304,23 @@ print(json.dumps({k: (v.hex() if isinstance(v, bytes) else v) for k, v in c.exec
       fs.rmSync(tmp, { recursive: true, force: true });
     }
   }
+  // From the menu: Start, the setup screen's Start with its seats as they are, and the help of
+  // the first game closed; the game waits for the die.
+  async startGameFromMenu() {
+    let from = this.mark();
+    await this.tap(at.menuStart);
+    await this.waitForLine("open SettingLayer", from);
+    await this.settle();
+    from = this.mark();
+    await this.tap(at.setupStart);
+    const game = await this.waitForLine("scene GameScene", from);
+    await this.waitForLine("open HelpLayer", game);
+    await this.settle();
+    from = this.mark();
+    await this.tap(at.helpClose);
+    await this.waitForLine("close HelpLayer", from);
+    await this.settle();
+  }
   assertNoFaults() {
     assert.deepEqual(this.faults, [], `${this.name}: the page had faults`);
   }
@@ -636,22 +653,10 @@ describe("the game in a phone's browser", () => {
     const g = await openGame(context, "closed", `?seed=${LAUNCHING_SEED}`);
     await g.waitForLine("scene MenuScene");
     await g.settle();
-    let from = g.mark();
-    await g.tap(at.menuStart);
-    await g.waitForLine("open SettingLayer", from);
-    await g.settle();
-    from = g.mark();
-    await g.tap(at.setupStart);
-    const game = await g.waitForLine("scene GameScene", from);
-    await g.waitForLine("open HelpLayer", game);
-    await g.settle();
-    from = g.mark();
-    await g.tap(at.helpClose);
-    await g.waitForLine("close HelpLayer", from);
-    await g.settle();
+    await g.startGameFromMenu();
     // Starting a game stores its first position; the move below is stored by nothing but leaving.
     const atStart = (await g.storedSettings())[SAVED_GAME_KEY];
-    from = g.mark();
+    let from = g.mark();
     await g.tap(at.die);
     await g.waitForLine("sound sound/effect_dice.mp3", from);
     await g.settle(2000);
@@ -733,20 +738,8 @@ describe("the game in a phone's browser", () => {
                         "no answer (offline, refused, or not allowed by the server's CORS headers)");
     await o.settle();
     await o.shot("16-offline-menu.png");
+    await o.startGameFromMenu();
     let from = o.mark();
-    await o.tap(at.menuStart);
-    await o.waitForLine("open SettingLayer", from);
-    await o.settle();
-    from = o.mark();
-    await o.tap(at.setupStart);
-    const game = await o.waitForLine("scene GameScene", from);
-    await o.waitForLine("open HelpLayer", game);
-    await o.settle();
-    from = o.mark();
-    await o.tap(at.helpClose);
-    await o.waitForLine("close HelpLayer", from);
-    await o.settle();
-    from = o.mark();
     await o.tap(at.die);
     await o.waitForLine("sound sound/effect_dice.mp3", from);
     await o.settle(1500);
