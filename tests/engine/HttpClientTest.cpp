@@ -63,6 +63,28 @@ protected:
 
 TEST_F(HttpClientTest, AnswersCarryStatusBodyAndRequestedUrl) { httpcases::expectAnswers(url()); }
 
+// Whether the transfer library is mapped into this process.
+bool transferLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(TARROW_CURL_LIBRARY) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The library is opened by the first request, not with the program (each test case runs in a
+// process of its own, so none has sent anything before this one).
+TEST_F(HttpClientTest, TheTransferLibraryIsOpenedByTheFirstRequest) {
+    EXPECT_FALSE(transferLibraryMapped());
+    server.addBody("/first", "hello");
+    auto r = fetch(server.url("/first"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->succeeded) << r->errorText;
+    EXPECT_EQ(r->bodyText(), "hello");
+    EXPECT_TRUE(transferLibraryMapped());
+}
+
 TEST_F(HttpClientTest, ConnectionRefusedFailsWithoutStatus) {
     const std::uint16_t port = TestHttpServer::unusedPort();
     ASSERT_NE(port, 0);
