@@ -74,6 +74,27 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
 
 bool Scheduler::isScheduled(const std::string& key, Ref* target) const { return find(key, target) != entries_.size(); }
 
+bool Scheduler::setIdle(const std::string& key, Ref* target, bool idle) {
+    const std::size_t i = find(key, target);
+    if (i == entries_.size()) return false;
+    Entry& e = *entries_[i];
+    if (e.idle == idle) return true;
+    e.idle = idle;
+    if (idle) {
+        // What is known may be this entry's due point: found again from the entries when asked,
+        // so a loop waiting for the next deadline does not stop for it.
+        soonestKnown_ = false;
+    } else if (soonestKnown_ && !isTargetPaused(target)) {
+        soonest_ = std::min(soonest_, dueIn(e));
+    }
+    return true;
+}
+
+bool Scheduler::isIdle(const std::string& key, Ref* target) const {
+    const std::size_t i = find(key, target);
+    return i != entries_.size() && entries_[i]->idle;
+}
+
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     removeIf([&](const Entry& e) { return e.target == target; });
 }
@@ -130,7 +151,7 @@ void Scheduler::update(double dt) {
         Entry* e = snapshot_[i].get();
         if (e->removed) continue;
         if (e->addedFrame == frame_) {  // first advanced next frame
-            walked = std::min(walked, dueIn(*e));
+            if (!e->idle) walked = std::min(walked, dueIn(*e));
             continue;
         }
         if (!pausedTargets_.empty() && pausedTargets_.count(e->target) != 0) continue;
@@ -138,7 +159,7 @@ void Scheduler::update(double dt) {
         e->sinceRun += dt;
         const double due = (e->runs == 0 && e->delay > 0) ? e->delay : e->interval;
         if (e->elapsed + kTimeEpsilon < due) {
-            walked = std::min(walked, due - e->elapsed);
+            if (!e->idle) walked = std::min(walked, due - e->elapsed);
             continue;
         }
 
@@ -156,6 +177,10 @@ void Scheduler::update(double dt) {
         e->elapsed = rest;
         ++e->runs;
         const bool last = e->repeat != REPEAT_FOREVER && e->runs > e->repeat;
+        if (e->idle) {  // the due point passes as a run without the call
+            if (last) removeIf([e](const Entry& x) { return &x == e; });
+            continue;
+        }
         // The snapshot keeps the entry (and so the callable) alive while it runs, even when it
         // unschedules or replaces itself; the target is held as well.
         std::shared_ptr<Entry> keep = snapshot_[i];
@@ -178,7 +203,7 @@ double Scheduler::secondsUntilDue() const {
     if (!soonestKnown_) {
         soonest_ = std::numeric_limits<double>::infinity();
         for (const auto& e : entries_) {
-            if (e->removed) continue;
+            if (e->removed || e->idle) continue;
             if (!pausedTargets_.empty() && pausedTargets_.count(e->target) != 0) continue;
             soonest_ = std::min(soonest_, dueIn(*e));
         }

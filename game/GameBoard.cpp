@@ -88,6 +88,7 @@ bool GameBoard::init() {
     initConfigData();
 
     schedule([this](float dt) { gameLoop(dt); }, kLoopInterval, kGameLoopKey);
+    setScheduleIdle(kGameLoopKey, !loopHasWork(phase_));
     return true;
 }
 
@@ -190,7 +191,15 @@ void GameBoard::setPlayersPaused(bool paused) {
 
 // ---- The turn ---------------------------------------------------------------------------------
 
+bool GameBoard::loopHasWork(turn::Phase phase) {
+    return phase == turn::Phase::BetweenTurns || phase == turn::Phase::TurnDone;
+}
+
 void GameBoard::setPhase(turn::Phase phase) {
+    // The game loop only acts between turns and once a turn is done; in the other phases its
+    // ticks keep their 0.1 s grid without being run, so a frame loop waiting for the next
+    // deadline is not woken by them.
+    if (loopHasWork(phase) != loopHasWork(phase_)) setScheduleIdle(kGameLoopKey, !loopHasWork(phase));
     phase_ = phase;
     Player* player = getCurrentPlayer();
     if (!player) return;

@@ -78,7 +78,11 @@ std::optional<SimulatedGame> GameSimulation::playNextGame() {
                          gamesPlayed_, gameLimit_, turns_, moves_);
             return std::nullopt;
         }
-        headless_->stepToNextEvent(frameInterval_, limitFrames);
+        if (stepEveryFrame_) {
+            headless_->step(frameInterval_);
+        } else {
+            headless_->stepToNextEvent(frameInterval_, limitFrames);
+        }
     }
     // The recording audio engine keeps every request; a long run must not grow without end.
     if (recorder) recorder->clearCalls();
