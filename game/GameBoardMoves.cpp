@@ -1,7 +1,8 @@
 // The moves of GameBoard: walking an aeroplane along its route square by square, and what
 // happens where it stops (arrival, fan-out of a colour's stack, captures of rivals).
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cstddef>
 
 #include "data/QBTextManager.h"
 #include "data/QBTools.h"
@@ -47,16 +48,28 @@ Player* GameBoard::playerOfColor(GAME_COLOR color) const {
 }
 
 std::vector<int> GameBoard::getOtherOverlayPlanePositions(const Player* player) const {
-    std::map<int, int> counts;
+    // The squares of every rival aeroplane on its route (twelve at most with four seats of four),
+    // sorted: a square met twice or more is blocked.
+    std::array<int, kColorCount * kPlanesPerPlayer> squares{};
+    std::size_t count = 0;
+    std::vector<int> blocked;
     for (const auto& other : players_) {
         if (other.get() == player) continue;
         for (const auto& plane : other->getPlanes()) {
-            if (onRoute(plane.get())) ++counts[positionOf(plane.get())];
+            if (!onRoute(plane.get())) continue;
+            if (count == squares.size()) {
+                engine::logf("GameBoard: more than %zu rival aeroplanes on the board", squares.size());
+                break;
+            }
+            squares[count++] = positionOf(plane.get());
         }
     }
-    std::vector<int> blocked;
-    for (const auto& [id, count] : counts) {
-        if (count >= 2) blocked.push_back(id);
+    std::sort(squares.begin(), squares.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t i = 0; i + 1 < count;) {
+        std::size_t j = i + 1;
+        while (j < count && squares[j] == squares[i]) ++j;
+        if (j - i >= 2) blocked.push_back(squares[i]);
+        i = j;
     }
     return blocked;
 }

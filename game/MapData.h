@@ -50,6 +50,8 @@ public:
     // passing any position id in `blocked`. Nothing changes. A route index outside -1..56 gives
     // an empty route ending where it started (and a log line).
     FlyRoute getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const;
+    // The endIndex of that move alone (the computer's weighing of its choices).
+    int32_t getFlyRouteEnd(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const;
 
     // True exactly when routeIndex is the terminal (56); the colour is not consulted.
     bool isAtRouteTerminal(GAME_COLOR color, int routeIndex) const;
@@ -66,6 +68,10 @@ private:
     using RouteTable = std::array<CellData, kRouteLength>;
     // Route table for `color`, or nullptr when `color` is not one of the four sides.
     const RouteTable* routeFor(GAME_COLOR color) const;
+    // The move rule: the route index the move ends at, the positions passed appended to
+    // `positions` unless it is null.
+    int32_t walkRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps,
+                      std::vector<int32_t>* positions) const;
 
     std::array<RouteTable, kColorCount> routes;  // one table per GAME_COLOR
 };
