@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "game/GameSprites.h"
 
@@ -38,11 +39,7 @@ RandomDice::ValueSource& valueSource() {
     return source;
 }
 
-std::string pointFrameName(int value) {
-    char name[32];
-    std::snprintf(name, sizeof name, "dice_point_%d.png", value);
-    return name;
-}
+std::string pointFrameName(int value) { return "dice_point_" + std::to_string(value) + ".png"; }
 
 }  // namespace
 
@@ -131,12 +128,23 @@ void RandomDice::randomADiceNumber() {
     // Three rounds of the roll frames: kRollDuration. Without the frames the die still takes
     // its time, so the turn keeps its pace.
     engine::RefPtr<engine::FiniteTimeAction> roll;
-    if (auto animation = QBAnimationManager::getAnimationByName(kRollAnimation, kRollFrames, kRollFrameDelay)) {
+    if (const engine::RefPtr<engine::Animation>& animation = rollAnimation()) {
         roll = engine::Repeat::create(engine::Animate::create(animation), kRollRounds);
     }
     if (!roll) roll = engine::DelayTime::create(kRollDuration);
     diceSprite_->runAction(
         engine::Sequence::create(roll, engine::CallFunc::create([this] { showRandomDiceResult(); })));
+}
+
+const engine::RefPtr<engine::Animation>& RandomDice::rollAnimation() {
+    // Built from the cached frames once and kept while they stay the same; without them it is
+    // looked for again at every roll.
+    const uint64_t version = engine::SpriteFrameCache::getInstance().version();
+    if (!rollAnimation_ || rollAnimationVersion_ != version) {
+        rollAnimation_ = QBAnimationManager::getAnimationByName(kRollAnimation, kRollFrames, kRollFrameDelay);
+        rollAnimationVersion_ = version;
+    }
+    return rollAnimation_;
 }
 
 void RandomDice::showRandomDiceResult() {

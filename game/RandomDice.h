@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "data/GameTypes.h"
+#include "engine/Animation.h"
 #include "engine/Focusable.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
@@ -95,6 +96,8 @@ private:
     void onTouchEnded(const engine::Vec2& location);
     // A person's tap (or Enter or Space on it): to the tap callback, else a roll at once.
     void tapped();
+    // The roll's frames as one animation, or null when the frames are missing.
+    const engine::RefPtr<engine::Animation>& rollAnimation();
 
     int diceNumber_ = 0;
     DiceOverCallback diceOverCallback_;
@@ -105,4 +108,6 @@ private:
     bool pressed_ = false;
     bool rolling_ = false;
     bool canClick_ = false;
+    engine::RefPtr<engine::Animation> rollAnimation_;
+    uint64_t rollAnimationVersion_ = 0;  // of the frame cache it was built from
 };
