@@ -52,20 +52,33 @@ void Scheduler::removeIf(Pred pred) {
     }
     if (!any) return;
     // Callables are destroyed only after the list is consistent again: a callable may hold the
-    // last reference to a node whose destructor unschedules its own entries.
-    std::vector<std::shared_ptr<Entry>> kept, dropped;
-    kept.reserve(entries_.size());
-    for (auto& e : entries_) (pred(*e) ? dropped : kept).push_back(std::move(e));
-    entries_.swap(kept);
+    // last reference to a node whose destructor unschedules its own entries. The kept entries
+    // close up in place, so the list keeps its storage.
+    std::vector<std::shared_ptr<Entry>> dropped;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (pred(*entries_[i])) {
+            dropped.push_back(std::move(entries_[i]));
+        } else {
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+    }
+    entries_.resize(kept);
     for (auto& e : dropped) e->removed = true;
     if (dropped.empty()) return;
     snapshotStale_ = true;
-    if (!updating_) {
-        // Between frames the old snapshot would only keep dropped callables alive: let it go
-        // (through a local, since a callable's destructor may unschedule again).
-        std::vector<std::shared_ptr<Entry>> old;
-        old.swap(snapshot_);
-    }
+    // Between frames the old snapshot would only keep dropped callables alive: let it go.
+    if (!updating_) releaseSnapshot();
+}
+
+void Scheduler::releaseSnapshot() {
+    // Through a local, since a callable's destructor may unschedule again; the emptied storage
+    // comes back for the next snapshot.
+    std::vector<std::shared_ptr<Entry>> old;
+    old.swap(snapshot_);
+    old.clear();
+    if (snapshot_.empty()) snapshot_.swap(old);
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
@@ -131,8 +144,7 @@ void Scheduler::update(double dt) {
     if (entries_.empty()) {
         soonest_ = std::numeric_limits<double>::infinity();
         soonestKnown_ = true;
-        std::vector<std::shared_ptr<Entry>> old;
-        old.swap(snapshot_);
+        releaseSnapshot();
         return;
     }
     if (snapshotStale_) {
@@ -192,11 +204,8 @@ void Scheduler::update(double dt) {
     updating_ = false;
     // Paused entries are not due; entries added during the walk were folded in by schedule().
     if (soonestKnown_) soonest_ = std::min(soonest_, walked);
-    if (snapshotStale_) {
-        // Release what was dropped during the walk now rather than at the next frame.
-        std::vector<std::shared_ptr<Entry>> old;
-        old.swap(snapshot_);
-    }
+    // Release what was dropped during the walk now rather than at the next frame.
+    if (snapshotStale_) releaseSnapshot();
 }
 
 double Scheduler::secondsUntilDue() const {

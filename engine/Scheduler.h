@@ -118,6 +118,8 @@ private:
     // Drops the entries matching `pred`.
     template <class Pred>
     void removeIf(Pred pred);
+    // Empties the snapshot (keeping its storage), releasing what only it still held.
+    void releaseSnapshot();
 
     std::vector<std::shared_ptr<Entry>> entries_;
     // The entries update() walks: a copy of entries_ made when they changed since the last walk.

@@ -191,7 +191,18 @@ std::vector<engine::RefPtr<AirPlane>> GameBoard::getOtherPlanesAtSamePos(const A
     return others;
 }
 
-bool GameBoard::willHitOtherPlanes(const AirPlane* plane) const { return !getOtherPlanesAtSamePos(plane).empty(); }
+bool GameBoard::willHitOtherPlanes(const AirPlane* plane) const {
+    // getOtherPlanesAtSamePos without the list: the computer asks it of every aeroplane.
+    if (!onRoute(plane)) return false;
+    const int square = positionOf(plane);
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        if (static_cast<int>(i) == currentPlayerIndex_) continue;
+        for (const auto& other : players_[i]->getPlanes()) {
+            if (onRoute(other.get()) && positionOf(other.get()) == square) return true;
+        }
+    }
+    return false;
+}
 
 void GameBoard::overlayPlaneHandler(AirPlane* plane) {
     const engine::Vec2 point = plane->getPosition();

@@ -27,7 +27,8 @@ void GameInvariants::onTurnBegan(GameBoard& board, Player& player) {
         GAME_COLOR expected = *lastTurn_;
         if (board.getCurrentDiceNumber() != 6) {
             // The next occupied seat after the last one, in colour order.
-            std::vector<int> seats;
+            std::vector<int>& seats = seats_;
+            seats.clear();
             for (const auto& p : board.getPlayers()) seats.push_back(p->getPlayerColor());
             std::sort(seats.begin(), seats.end());
             auto next = std::upper_bound(seats.begin(), seats.end(), static_cast<int>(*lastTurn_));

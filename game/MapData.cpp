@@ -50,7 +50,7 @@ const MapData::RouteTable* MapData::routeFor(GAME_COLOR color) const {
 
 bool MapData::isAtRouteTerminal(GAME_COLOR /*color*/, int routeIndex) const { return routeIndex == kRouteTerminal; }
 
-CellData MapData::getCellDataAtIndex(GAME_COLOR color, int routeIndex) const {
+CellData MapData::cellDataOffTheTables(GAME_COLOR color, int routeIndex) const {
     const RouteTable* route = routeFor(color);
     assert(route && "getCellDataAtIndex: colour is not one of the four sides");
     assert(routeIndex >= 0 && routeIndex < kRouteLength && "getCellDataAtIndex: route index off the route");

@@ -58,7 +58,12 @@ public:
 
     // A copy of entry `routeIndex` (0..56) of `color`'s route. Anything else is a programmer
     // error: asserted; without asserts it is logged and clamped into the table.
-    CellData getCellDataAtIndex(GAME_COLOR color, int routeIndex) const;
+    CellData getCellDataAtIndex(GAME_COLOR color, int routeIndex) const {
+        // Asked for many times a move (every aeroplane's square): the common case inline.
+        const int32_t c = static_cast<int32_t>(color);
+        if (c >= 0 && c < kColorCount && routeIndex >= 0 && routeIndex < kRouteLength) return routes[c][routeIndex];
+        return cellDataOffTheTables(color, routeIndex);
+    }
 
 private:
     MapData();
@@ -68,6 +73,8 @@ private:
     using RouteTable = std::array<CellData, kRouteLength>;
     // Route table for `color`, or nullptr when `color` is not one of the four sides.
     const RouteTable* routeFor(GAME_COLOR color) const;
+    // getCellDataAtIndex for a colour or index outside the tables: asserted, logged, clamped.
+    CellData cellDataOffTheTables(GAME_COLOR color, int routeIndex) const;
     // The move rule: the route index the move ends at, the positions passed appended to
     // `positions` unless it is null.
     int32_t walkRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps,
