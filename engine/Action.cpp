@@ -188,6 +188,21 @@ bool finiteParts(const std::vector<RefPtr<Action>>& actions, const char* who,
     return true;
 }
 
+// Parts given as finite-time actions: nothing (logged) when the list is empty or holds a null.
+bool checkParts(const std::vector<RefPtr<FiniteTimeAction>>& parts, const char* who) {
+    if (parts.empty()) {
+        logf("%s: no actions given", who);
+        return false;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i]) {
+            logf("%s: action %zu is null", who, i);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<RefPtr<Action>> cloneAll(const std::vector<RefPtr<FiniteTimeAction>>& parts) {
     std::vector<RefPtr<Action>> out;
     out.reserve(parts.size());
@@ -212,6 +227,13 @@ std::vector<RefPtr<Action>> reverseAll(const std::vector<RefPtr<FiniteTimeAction
 RefPtr<Sequence> Sequence::createWithArray(const std::vector<RefPtr<Action>>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> parts;
     if (!finiteParts(actions, "Sequence", parts)) return nullptr;
+    float duration = 0;
+    for (const auto& p : parts) duration += p->getDuration();
+    return makeRef<Sequence>(std::move(parts), duration);
+}
+
+RefPtr<Sequence> Sequence::createWithParts(std::vector<RefPtr<FiniteTimeAction>> parts) {
+    if (!checkParts(parts, "Sequence")) return nullptr;
     float duration = 0;
     for (const auto& p : parts) duration += p->getDuration();
     return makeRef<Sequence>(std::move(parts), duration);
@@ -269,6 +291,13 @@ void Sequence::advanceTo(double elapsed) {
 RefPtr<Spawn> Spawn::createWithArray(const std::vector<RefPtr<Action>>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> parts;
     if (!finiteParts(actions, "Spawn", parts)) return nullptr;
+    float duration = 0;
+    for (const auto& p : parts) duration = std::max(duration, p->getDuration());
+    return makeRef<Spawn>(std::move(parts), duration);
+}
+
+RefPtr<Spawn> Spawn::createWithParts(std::vector<RefPtr<FiniteTimeAction>> parts) {
+    if (!checkParts(parts, "Spawn")) return nullptr;
     float duration = 0;
     for (const auto& p : parts) duration = std::max(duration, p->getDuration());
     return makeRef<Spawn>(std::move(parts), duration);

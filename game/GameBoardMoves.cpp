@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "data/QBTextManager.h"
 #include "data/QBTools.h"
@@ -107,7 +108,7 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
     plane->moveToTargetInRoute(route.endIndex);
     if (observer_) observer_->onMoveStarted(*this, *player, *plane, route);
 
-    std::vector<engine::RefPtr<engine::Action>> steps;
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
     steps.reserve(route.positions.size() * 3 + 1);
     engine::Vec2 from = plane->getPosition();
     int previousId = route.positions.front() - 1;
@@ -123,7 +124,7 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
         previousId = id;
     }
     steps.push_back(engine::CallFunc::create([this, plane] { planeFlyEndHandler(plane); }));
-    plane->runAction(engine::Sequence::createWithArray(steps));
+    plane->runAction(engine::Sequence::createWithParts(std::move(steps)));
 }
 
 void GameBoard::planeFlyEndHandler(engine::Node* sender) {

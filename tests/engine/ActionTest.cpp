@@ -330,6 +330,11 @@ TEST_F(ActionTest, BadCompositionsAndReusedActionsAreRefused) {
     EXPECT_FALSE(Repeat::create(nullptr, 3));
     EXPECT_FALSE(EaseBackOut::create(CallFunc::create(nullptr)));
     EXPECT_EQ(log.lines.size(), 4u);
+    // Finite-time parts as they are: an empty list or a null part is refused the same way.
+    EXPECT_FALSE(Sequence::createWithParts({}));
+    EXPECT_FALSE(Spawn::create(MoveBy::create(1, Vec2(1, 0)), RefPtr<DelayTime>()));
+    EXPECT_EQ(log.lines.size(), 6u);
+    EXPECT_TRUE(log.contains("Spawn: action 1 is null"));
 
     auto a = stagedNode();
     auto b = stagedNode();
