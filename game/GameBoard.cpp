@@ -256,8 +256,14 @@ void GameBoard::letPlayerDoGame() {
     dice_->setUserColor(player->getPlayerColor());
     setPhase(turn::Phase::AwaitingRoll);
     player->noticePlayerDoGame();
-    currentPlaneSprite_->setSpriteFrame(
-        gamesprites::planeFrameName(player->getPlayerColor(), GameData::getInstance()->getPlaneStyle()));
+    const int color = player->getPlayerColor();
+    const int style = GameData::getInstance()->getPlaneStyle();
+    if (color >= 0 && color < kColorCount) {
+        planeFrames_[static_cast<std::size_t>(color)].show(*currentPlaneSprite_, style,
+                                                           [&] { return gamesprites::planeFrameName(color, style); });
+    } else {
+        currentPlaneSprite_->setSpriteFrame(gamesprites::planeFrameName(color, style));
+    }
     if (observer_) observer_->onTurnBegan(*this, *player);
 }
 

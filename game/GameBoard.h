@@ -28,6 +28,7 @@
 // callbacks and one-shot callbacks all run on the engine's tick.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,6 +39,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "game/AirPlane.h"
+#include "game/GameSprites.h"
 #include "game/MapData.h"
 #include "game/Player.h"
 #include "game/RandomDice.h"
@@ -266,5 +268,7 @@ private:
     std::map<int, engine::Vec2> positionMap_;
     std::vector<int> launchFaces_;
     engine::RefPtr<engine::Sprite> currentPlaneSprite_;
+    // The current side's aeroplane picture, by colour (kept for the plane style asked for).
+    std::array<gamesprites::KeptFrame, kColorCount> planeFrames_;
     GameBoardObserver* observer_ = nullptr;
 };

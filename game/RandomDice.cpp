@@ -116,7 +116,7 @@ void RandomDice::setUserColor(GAME_COLOR color) {
         engine::logf("RandomDice: no caption for colour %d", static_cast<int>(color));
     }
     labelSprite_->setVisible(true);
-    diceSprite_->setSpriteFrame(kRestFrame);
+    restFrame_.show(*diceSprite_, 0, [] { return std::string(kRestFrame); });
 }
 
 void RandomDice::randomADiceNumber() {
@@ -126,14 +126,17 @@ void RandomDice::randomADiceNumber() {
     labelSprite_->setVisible(false);
 
     // Three rounds of the roll frames: kRollDuration. Without the frames the die still takes
-    // its time, so the turn keeps its pace.
-    engine::RefPtr<engine::FiniteTimeAction> roll;
-    if (const engine::RefPtr<engine::Animation>& animation = rollAnimation()) {
-        roll = engine::Repeat::create(engine::Animate::create(animation), kRollRounds);
+    // its time, so the turn keeps its pace. Built once and run again at every roll (a roll
+    // started while one still runs gets a fresh one).
+    const engine::RefPtr<engine::Animation>& animation = rollAnimation();
+    if (!rollAction_ || rollAction_->isRunning() || rollActionAnimation_ != animation) {
+        engine::RefPtr<engine::FiniteTimeAction> roll;
+        if (animation) roll = engine::Repeat::create(engine::Animate::create(animation), kRollRounds);
+        if (!roll) roll = engine::DelayTime::create(kRollDuration);
+        rollAction_ = engine::Sequence::create(roll, engine::CallFunc::create([this] { showRandomDiceResult(); }));
+        rollActionAnimation_ = animation;
     }
-    if (!roll) roll = engine::DelayTime::create(kRollDuration);
-    diceSprite_->runAction(
-        engine::Sequence::create(roll, engine::CallFunc::create([this] { showRandomDiceResult(); })));
+    diceSprite_->runAction(rollAction_);
 }
 
 const engine::RefPtr<engine::Animation>& RandomDice::rollAnimation() {
@@ -149,7 +152,12 @@ const engine::RefPtr<engine::Animation>& RandomDice::rollAnimation() {
 
 void RandomDice::showRandomDiceResult() {
     rolling_ = false;
-    diceSprite_->setSpriteFrame(pointFrameName(diceNumber_));
+    const int face = diceNumber_;
+    if (face >= 1 && face < static_cast<int>(pointFrames_.size())) {
+        pointFrames_[static_cast<std::size_t>(face)].show(*diceSprite_, face, [face] { return pointFrameName(face); });
+    } else {
+        diceSprite_->setSpriteFrame(pointFrameName(face));
+    }
     if (diceNumber_ == 6) SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectSix);
     if (diceOverCallback_) {
         scheduleOnce(

@@ -16,6 +16,7 @@
 // leaves the stage. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -25,6 +26,7 @@
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "game/GameSprites.h"
 
 class RandomDice : public engine::Node, public engine::Focusable {
     ENGINE_REF_FACTORY_FRIEND;
@@ -110,4 +112,9 @@ private:
     bool canClick_ = false;
     engine::RefPtr<engine::Animation> rollAnimation_;
     uint64_t rollAnimationVersion_ = 0;  // of the frame cache it was built from
+    // The roll (its frames, then the result), run again at every roll while it stays valid.
+    engine::RefPtr<engine::Action> rollAction_;
+    engine::RefPtr<engine::Animation> rollActionAnimation_;  // what it was built from
+    gamesprites::KeptFrame restFrame_;
+    std::array<gamesprites::KeptFrame, 7> pointFrames_;  // by face value
 };
