@@ -27,6 +27,15 @@ void AudioEngine::setInstance(std::shared_ptr<AudioEngine> engine) {
 }
 
 RecordingAudioEngine::Call& RecordingAudioEngine::record(CallKind kind) {
+    if (!keepingCalls_) {
+        // A fresh record that keeps the storage of the last one's path.
+        std::string path = std::move(unkept_.path);
+        path.clear();
+        unkept_ = Call{};
+        unkept_.path = std::move(path);
+        unkept_.kind = kind;
+        return unkept_;
+    }
     calls_.emplace_back();
     calls_.back().kind = kind;
     return calls_.back();
