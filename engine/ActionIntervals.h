@@ -135,7 +135,8 @@ protected:
     explicit DelayTime(float duration) : ActionInterval(duration) {}
 };
 
-// Runs finite-time actions one after the other; its duration is their sum.
+// Runs finite-time actions one after the other; its duration is their sum. One action may stand
+// at several places of the list (a pause between steps): it is started afresh at each.
 class Sequence : public ActionInterval {
     ENGINE_REF_FACTORY_FRIEND;
 

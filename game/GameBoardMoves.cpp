@@ -108,8 +108,16 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
     plane->moveToTargetInRoute(route.endIndex);
     if (observer_) observer_->onMoveStarted(*this, *player, *plane, route);
 
+    // Each square: move and turn, its sound, a pause. The sounds and the pause are the same at
+    // every square, so the move's sequence holds one of each, started afresh at each square.
     std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
     steps.reserve(route.positions.size() * 3 + 1);
+    engine::RefPtr<engine::FiniteTimeAction> moveSound;
+    engine::RefPtr<engine::FiniteTimeAction> jumpSound;
+    const engine::RefPtr<engine::FiniteTimeAction> pause = engine::DelayTime::create(kStepPauseDuration);
+    auto soundOf = [](const char* sound) -> engine::RefPtr<engine::FiniteTimeAction> {
+        return engine::CallFunc::create([sound] { SoundEngine::getInstance()->playGameEffect(sound); });
+    };
     engine::Vec2 from = plane->getPosition();
     int previousId = route.positions.front() - 1;
     for (int id : route.positions) {
@@ -117,9 +125,10 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
         const float angle = QBTools::getRotateAngle(QBPoint{from.x, from.y}, QBPoint{to.x, to.y});
         steps.push_back(engine::Spawn::create(engine::MoveTo::create(kStepMoveDuration, to),
                                               engine::RotateTo::create(kStepMoveDuration, angle)));
-        const char* sound = id - previousId == 1 ? SoundEngine::kEffectMove : SoundEngine::kEffectJump;
-        steps.push_back(engine::CallFunc::create([sound] { SoundEngine::getInstance()->playGameEffect(sound); }));
-        steps.push_back(engine::DelayTime::create(kStepPauseDuration));
+        engine::RefPtr<engine::FiniteTimeAction>& sound = id - previousId == 1 ? moveSound : jumpSound;
+        if (!sound) sound = soundOf(id - previousId == 1 ? SoundEngine::kEffectMove : SoundEngine::kEffectJump);
+        steps.push_back(sound);
+        steps.push_back(pause);
         from = to;
         previousId = id;
     }

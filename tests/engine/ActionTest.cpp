@@ -129,6 +129,21 @@ TEST_F(ActionTest, CallsInASequenceRunWhenThePartBeforeThemEnds) {
     }
 }
 
+// One call and one pause at several places of a sequence: each place runs in full, in turn.
+TEST_F(ActionTest, APartAtSeveralPlacesOfASequenceRunsAtEach) {
+    auto node = stagedNode();
+    std::vector<double> calls;
+    auto call = CallFunc::create([&calls, this] { calls.push_back(engine().now()); });
+    auto pause = DelayTime::create(0.1f);
+    node->runAction(Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)), call, pause, MoveBy::create(0.2f, Vec2(10, 0)),
+                                     call, pause, call));
+    EXPECT_NEAR(runUntilDone(node.get(), 0.02f), 0.6, 1e-6);
+    const double expected[] = {0.2, 0.5, 0.6};
+    ASSERT_EQ(calls.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(calls[i], expected[i], 1e-6);
+    EXPECT_EQ(node->getPositionX(), 20.0f);
+}
+
 TEST_F(ActionTest, ToAndByActionsEndExactlyOnTheirValues) {
     auto node = stagedNode();
     node->setPosition(3.3f, 7.7f);
