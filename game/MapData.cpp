@@ -19,12 +19,6 @@ bool contains(const std::vector<int>& list, int32_t position) {
 
 }  // namespace
 
-MapData* MapData::getInstance() {
-    // Held for the whole process; the tables are filled by the constructor.
-    static const engine::RefPtr<MapData> instance = engine::makeRef<MapData>();
-    return instance.get();
-}
-
 MapData::MapData() { initMapData(); }
 
 void MapData::initMapData() {

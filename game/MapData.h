@@ -40,8 +40,12 @@ class MapData : public engine::Ref {
     ENGINE_REF_FACTORY_FRIEND;
 
 public:
-    // The single instance, created and filled on the first call.
-    static MapData* getInstance();
+    // The single instance, created and filled on the first call (inline: asked for at every
+    // aeroplane's square).
+    static MapData* getInstance() {
+        static const engine::RefPtr<MapData> instance = engine::makeRef<MapData>();
+        return instance.get();
+    }
 
     // Fills the four route tables; running it again gives the same tables.
     void initMapData();
