@@ -115,6 +115,17 @@ void GameInvariants::checkBoard(GameBoard& board) {
             arrived_[color] = arrived;
         }
     }
+    // The usual case, no square holding two colours, is told without sorting.
+    bool shared = false;
+    for (std::size_t i = 0; i < onSquares.size() && !shared; ++i) {
+        for (std::size_t j = i + 1; j < onSquares.size(); ++j) {
+            if (onSquares[j].first == onSquares[i].first && onSquares[j].second != onSquares[i].second) {
+                shared = true;
+                break;
+            }
+        }
+    }
+    if (!shared) return;
     // Reported square by square in the order of their numbers; each colour counted once.
     std::sort(onSquares.begin(), onSquares.end());
     onSquares.erase(std::unique(onSquares.begin(), onSquares.end()), onSquares.end());
