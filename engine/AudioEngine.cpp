@@ -29,11 +29,15 @@ void AudioEngine::setInstance(std::shared_ptr<AudioEngine> engine) {
 RecordingAudioEngine::Call& RecordingAudioEngine::record(CallKind kind) {
     if (!keepingCalls_) {
         // A fresh record that keeps the storage of the last one's path.
-        std::string path = std::move(unkept_.path);
-        path.clear();
-        unkept_ = Call{};
-        unkept_.path = std::move(path);
+        static const Call kFresh;
         unkept_.kind = kind;
+        unkept_.path.clear();
+        unkept_.loop = kFresh.loop;
+        unkept_.pitch = kFresh.pitch;
+        unkept_.pan = kFresh.pan;
+        unkept_.gain = kFresh.gain;
+        unkept_.volume = kFresh.volume;
+        unkept_.effectId = kFresh.effectId;
         return unkept_;
     }
     calls_.emplace_back();
