@@ -43,7 +43,8 @@ std::array<const char*, kLanguageVariables.size()> languageVariables() {
     std::array<const char*, kLanguageVariables.size()> values{};
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* text = *entry;
-        if (text[0] != 'L') continue;
+        // Every name starts with "LA" or "LC".
+        if (text[0] != 'L' || (text[1] != 'A' && text[1] != 'C')) continue;
         for (std::size_t i = 0; i < kLanguageVariables.size(); ++i) {
             if (!values[i]) values[i] = valueIfNamed(text, kLanguageVariables[i]);
         }
