@@ -43,9 +43,27 @@ public:
         sprite.setSpriteFrame(frame_);
     }
 
+    // The same for a frame whose name is at hand (a caption in the current language): kept while
+    // the name and the cache stay the same.
+    void showNamed(engine::Sprite& sprite, const std::string& name) {
+        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+        if (!frame_ || name_ != name || version_ != cache.version()) {
+            frame_ = nullptr;
+            if (!cache.hasSpriteFrame(name)) {
+                sprite.setSpriteFrame(name);  // logs the missing name; the sprite keeps its frame
+                return;
+            }
+            frame_ = cache.getSpriteFrameByName(name);
+            name_ = name;
+            version_ = cache.version();
+        }
+        sprite.setSpriteFrame(frame_);
+    }
+
 private:
     engine::RefPtr<engine::SpriteFrame> frame_;
     int key_ = 0;
+    std::string name_;  // of frame_, for showNamed
     uint64_t version_ = 0;
 };
 

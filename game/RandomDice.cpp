@@ -111,7 +111,8 @@ engine::Rect RandomDice::getFocusBounds() const { return getNodeToWorldTransform
 
 void RandomDice::setUserColor(GAME_COLOR color) {
     if (color >= 0 && color < kColorCount) {
-        labelSprite_->setSpriteFrame(QBTextManager::getInstance()->getLocalImg(kColorCaptions[color]));
+        captionFrames_[static_cast<std::size_t>(color)].showNamed(
+            *labelSprite_, QBTextManager::getInstance()->getLocalImg(kColorCaptions[color]));
     } else {
         engine::logf("RandomDice: no caption for colour %d", static_cast<int>(color));
     }

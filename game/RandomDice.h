@@ -116,5 +116,6 @@ private:
     engine::RefPtr<engine::Action> rollAction_;
     engine::RefPtr<engine::Animation> rollActionAnimation_;  // what it was built from
     gamesprites::KeptFrame restFrame_;
-    std::array<gamesprites::KeptFrame, 7> pointFrames_;  // by face value
+    std::array<gamesprites::KeptFrame, 7> pointFrames_;              // by face value
+    std::array<gamesprites::KeptFrame, kColorCount> captionFrames_;  // "roll" captions by colour
 };

@@ -63,4 +63,33 @@ TEST_F(KeptFrameTest, FollowsTheKeyAndTheCache) {
     EXPECT_TRUE(sprite->isFrameDisplayed(replacement.get()));
 }
 
+// A frame shown by name is kept for that name; another name, a change of the cache or a missing
+// frame are handled as for a key.
+TEST_F(KeptFrameTest, ByNameFollowsTheNameAndTheCache) {
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    auto sprite = engine::Sprite::create();
+    KeptFrame kept;
+    auto showing = [&](const std::string& name) {
+        return sprite->isFrameDisplayed(cache.getSpriteFrameByName(name).get());
+    };
+
+    kept.showNamed(*sprite, "str_roll_red_en.png");
+    EXPECT_TRUE(showing("str_roll_red_en.png"));
+    sprite->setSpriteFrame("dice_point_2.png");
+    kept.showNamed(*sprite, "str_roll_red_en.png");
+    EXPECT_TRUE(showing("str_roll_red_en.png")) << "shown again";
+    kept.showNamed(*sprite, "str_roll_green_en.png");
+    EXPECT_TRUE(showing("str_roll_green_en.png")) << "another name: looked up";
+
+    const engine::RefPtr<engine::SpriteFrame> replacement = cache.getSpriteFrameByName("dice_point_5.png");
+    cache.addSpriteFrame(replacement, "str_roll_green_en.png");
+    kept.showNamed(*sprite, "str_roll_green_en.png");
+    EXPECT_TRUE(sprite->isFrameDisplayed(replacement.get())) << "the cache changed: looked up again";
+
+    const std::size_t logged = logLines().size();
+    kept.showNamed(*sprite, "no_such_caption.png");
+    EXPECT_TRUE(sprite->isFrameDisplayed(replacement.get())) << "a missing frame leaves the sprite as it was";
+    EXPECT_GT(logLines().size(), logged) << "and says so";
+}
+
 }  // namespace
