@@ -1,6 +1,7 @@
 #include "engine/Action.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/ActionEase.h"
@@ -10,6 +11,83 @@
 #include "engine/Node.h"
 
 namespace engine {
+
+// ---- Storage ----------------------------------------------------------------------------
+
+namespace {
+
+#if defined(TARROW_SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepStorage = false;
+#else
+constexpr bool kKeepStorage = true;
+#endif
+
+// Each block starts with a header holding its size class (0: not kept, any size); the action
+// follows, aligned as the heap would align it. A kept block's header holds the next free one.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = 16;        // actions up to 256 bytes are kept
+constexpr std::size_t kKeptPerClass = 512;  // beyond that, blocks go back to the heap
+
+union BlockHeader {
+    std::size_t sizeClass;
+    BlockHeader* nextFree;
+};
+static_assert(sizeof(BlockHeader) <= kHeader);
+
+// Free blocks of this thread by size class. Trivially destructible: a block given back after the
+// thread's own objects are gone (a static holding an action) still finds the lists.
+struct KeptBlocks {
+    std::array<BlockHeader*, kClasses> heads;
+    std::array<std::size_t, kClasses> counts;
+};
+thread_local KeptBlocks tKept{};
+
+void* allocateAction(std::size_t size) {
+    const std::size_t sizeClass = (size + kGrain - 1) / kGrain;
+    const bool keepable = kKeepStorage && sizeClass >= 1 && sizeClass <= kClasses;
+    if (keepable) {
+        BlockHeader*& head = tKept.heads[sizeClass - 1];
+        if (BlockHeader* block = head) {
+            head = block->nextFree;
+            --tKept.counts[sizeClass - 1];
+            block->sizeClass = sizeClass;
+            return reinterpret_cast<std::byte*>(block) + kHeader;
+        }
+    }
+    void* raw = ::operator new(kHeader + (keepable ? sizeClass * kGrain : size), std::nothrow);
+    if (!raw) return nullptr;
+    auto* block = static_cast<BlockHeader*>(raw);
+    block->sizeClass = keepable ? sizeClass : 0;
+    return static_cast<std::byte*>(raw) + kHeader;
+}
+
+void freeAction(void* p) {
+    if (!p) return;
+    auto* block = reinterpret_cast<BlockHeader*>(static_cast<std::byte*>(p) - kHeader);
+    const std::size_t sizeClass = block->sizeClass;
+    if (kKeepStorage && sizeClass >= 1 && sizeClass <= kClasses && tKept.counts[sizeClass - 1] < kKeptPerClass) {
+        block->nextFree = tKept.heads[sizeClass - 1];
+        tKept.heads[sizeClass - 1] = block;
+        ++tKept.counts[sizeClass - 1];
+        return;
+    }
+    ::operator delete(block);
+}
+
+}  // namespace
+
+void* Action::operator new(std::size_t size) {
+    void* p = allocateAction(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void* Action::operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateAction(size); }
+
+void Action::operator delete(void* p) noexcept { freeAction(p); }
+
+void Action::operator delete(void* p, const std::nothrow_t&) noexcept { freeAction(p); }
 
 // ---- Bases ------------------------------------------------------------------------------
 

@@ -144,6 +144,34 @@ TEST_F(ActionTest, APartAtSeveralPlacesOfASequenceRunsAtEach) {
     EXPECT_EQ(node->getPositionX(), 20.0f);
 }
 
+// Actions made while others of their sizes come and go (their storage is kept for reuse) are
+// each their own: every one runs with its own values, and none changes another.
+TEST_F(ActionTest, ActionsMadeAsOthersEndKeepTheirOwnValues) {
+    std::vector<RefPtr<Action>> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<RefPtr<Action>> dropped;
+        for (int i = 0; i < 200; ++i) {
+            const float x = static_cast<float>(round * 1000 + i);
+            auto move = MoveTo::create(0.1f, Vec2(x, -x));
+            auto call = CallFunc::create([] {});
+            auto step = Sequence::create(Spawn::create(move, RotateTo::create(0.1f, x)), call, DelayTime::create(0.1f));
+            (i % 2 == 0 ? kept : dropped).push_back(step);
+        }
+    }
+    ASSERT_EQ(kept.size(), 300u);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const int round = static_cast<int>(k / 100);
+        const float x = static_cast<float>(round * 1000 + static_cast<int>(k % 100) * 2);
+        auto node = stagedNode();
+        ASSERT_NE(node->runAction(kept[k]), nullptr);
+        engine().stepFor(0.2f);
+        EXPECT_EQ(node->getPosition(), Vec2(x, -x)) << k;
+        EXPECT_FLOAT_EQ(node->getRotation(), x) << k;
+        EXPECT_FLOAT_EQ(static_cast<FiniteTimeAction*>(kept[k].get())->getDuration(), 0.2f);
+        node->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, ToAndByActionsEndExactlyOnTheirValues) {
     auto node = stagedNode();
     node->setPosition(3.3f, 7.7f);
