@@ -181,8 +181,11 @@ void Scheduler::update(double dt) {
         if (rest < 0) rest = 0;
         // Keep the part of an interval already run into; drop whole intervals missed.
         if (e->interval > 0) {
-            rest -= std::floor((rest + kTimeEpsilon) / e->interval) * e->interval;
-            if (rest < 0) rest = 0;
+            // Less than an interval past the due point (the usual case): nothing to drop.
+            if (rest + kTimeEpsilon >= e->interval) {
+                rest -= std::floor((rest + kTimeEpsilon) / e->interval) * e->interval;
+                if (rest < 0) rest = 0;
+            }
         } else {
             rest = 0;
         }
