@@ -62,6 +62,8 @@ CellData MapData::cellDataOffTheTables(GAME_COLOR color, int routeIndex) const {
 
 FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const {
     FlyRoute result;
+    // Room for each step and the jumps and the flight a move may add, so the list grows once.
+    result.positions.reserve(static_cast<std::size_t>(std::clamp(steps, 0, kRouteLength)) + 4);
     result.endIndex = walkRoute(color, routeIndex, blocked, steps, &result.positions);
     return result;
 }
