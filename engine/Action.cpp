@@ -16,7 +16,12 @@ namespace engine {
 
 namespace {
 
-#if defined(TARROW_SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_ACTIONS_ON_THE_HEAP 1
+#endif
+#endif
+#if defined(TARROW_SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__) || defined(ENGINE_ACTIONS_ON_THE_HEAP)
 constexpr bool kKeepStorage = false;
 #else
 constexpr bool kKeepStorage = true;
