@@ -64,10 +64,10 @@ public:
     // True while the ActionManager runs it.
     bool isRunning() const { return managed_; }
 
-    // Actions are made and dropped by the thousand (each square of a move makes several): the
-    // storage of a small one is kept for the next one of its size made on the same thread
-    // instead of going back to the heap. Sanitizer builds use the heap, so that a use after the
-    // end shows.
+    // Actions are made and dropped by the thousand (a walk of many steps makes several for each
+    // step): the storage of a small one is kept for the next one of its size made on the same
+    // thread instead of going back to the heap. Sanitizer builds use the heap, so that a use
+    // after the end shows.
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* p) noexcept;

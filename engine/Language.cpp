@@ -69,7 +69,8 @@ std::string languageCodeFromLocale(const std::string& locale) {
 
 std::string getCurrentLanguageCode() {
     if (!languageOverride().empty()) return languageOverride();
-    // Asked for at every turn: the four variables come from one pass over the environment.
+    // Asked for often (at each caption shown): the four variables come from one pass over the
+    // environment.
     const auto values = languageVariables();
     if (nonEmpty(values[0])) {
         std::string code = languageCodeFromLocale(values[0]);
