@@ -35,7 +35,7 @@ WEB_PORT     ?= 8080
 # the frame loop drew only what changed (built once in build-before/).
 BENCH_BEFORE ?= 85918fd
 
-.PHONY: all deps configure build run test test-sanitize lint format soak bench fuzz install package web serve-web test-web clean
+.PHONY: all deps configure build run test test-sanitize lint lint-web format soak bench fuzz install package web serve-web test-web clean
 
 # cmake --build runs make below this one; without this every step would say which folder it is in.
 BUILD_TOOL_FLAGS = -- --no-print-directory
@@ -81,6 +81,11 @@ test-sanitize: deps
 # engine (scripts/lint.sh). Built first, so the compile commands and generated headers exist.
 lint: build
 	@bash scripts/lint.sh $(BUILD) $(JOBS)
+
+# clang-tidy over the sources only the browser build compiles, with emscripten's target and
+# headers (after `make web`).
+lint-web:
+	@bash scripts/lint-web.sh $(BUILD) $(JOBS)
 
 # Rewrites every C++ file in place with the tree's .clang-format.
 format:

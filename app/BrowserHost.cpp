@@ -8,32 +8,22 @@
 #include "app/CommandLine.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
-#include "host/callbacks/HostEntryPoints.h"
+#include "engine/backends/BrowserLoop.h"
 
 namespace {
 
-// The words of the browser host's own dialogs and toasts, in English and Chinese.
+// The words of the browser host's own toasts, in English and Chinese (the dialogs' are the
+// desktop host's).
 struct Words {
-    const char* shareTitle;
-    const char* share;
-    const char* later;
-    const char* copied;
     const char* notShared;
-    const char* quit;
-    const char* yes;
-    const char* no;
     const char* howToLeave;
 };
 
 const Words& words() {
-    static const Words en{"Share Tarrow", "Share", "Later", "Copied to the clipboard",          "Could not share",
-                          "Quit?",        "Yes",   "No",    "Close this page to leave the game"};
-    static const Words zh{"分享 Tarrow", "分享", "以后再说", "已复制到剪贴板",        "无法分享",
-                          "退出游戏？",  "是",   "否",       "关闭此页面即可退出游戏"};
+    static const Words en{"Could not share", "Close this page to leave the game"};
+    static const Words zh{"无法分享", "关闭此页面即可退出游戏"};
     return engine::getCurrentLanguageCode() == "zh" ? zh : en;
 }
-
-std::string shareText(const std::string& info, const std::string& url) { return info + "\n" + url; }
 
 std::function<void(BrowserHost::ShareOutcome)>& pendingShare() {
     static std::function<void(BrowserHost::ShareOutcome)> done;
@@ -81,6 +71,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarrow_share_finished(int outcome) {
                         : outcome == 3 ? BrowserHost::ShareOutcome::Cancelled
                                        : BrowserHost::ShareOutcome::Failed;
     if (done) done(result);
+    // The page's share sheet answered between frames: a sleeping loop draws what that changed.
+    if (engine::BrowserLoop* loop = engine::BrowserLoop::current()) loop->wake();
 }
 
 BrowserHost::BrowserHost(Settings settings, Hooks hooks) : DesktopHost(std::move(settings), std::move(hooks)) {}
@@ -103,69 +95,34 @@ void BrowserHost::shareOrCopy(const std::string& text, std::function<void(ShareO
     tarrow_js_share_or_copy(text.c_str());
 }
 
-void BrowserHost::showShareDialog(const std::string& info, const std::string& url) {
-    engine::logLine("browser host: share dialog \"" + engine::escapeForLog(info) + "\" \"" + engine::escapeForLog(url) +
-                    "\"");
-    const Words& w = words();
-    const std::string text = shareText(info, url);
-    HostDialogSpec request;
-    request.name = "share";
-    request.title = w.shareTitle;
-    request.message = text;
-    request.buttons = {
-        {w.share, true, true,
-         [this, text] {
-             shareOrCopy(text, [this, text](ShareOutcome outcome) {
-                 if (outcome == ShareOutcome::Cancelled) return;
-                 if (outcome == ShareOutcome::Failed) {
-                     showToast(words().notShared);
-                     return;
-                 }
-                 if (outcome == ShareOutcome::Copied) showToast(words().copied);
-                 engine::logLine("browser host: reporting the share (shareGameHandle)");
-                 Java_com_quillbird_playbridge_QBPlatformHandler_shareGameHandle(nullptr, nullptr, text.c_str());
-             });
-         }},
-        {w.later, false, true, nullptr},
-    };
-    if (HostOverlay* o = overlay()) o->showDialog(request);
+void BrowserHost::shareFromDialog(const std::string& text) {
+    shareOrCopy(text, [this, text](ShareOutcome outcome) {
+        if (outcome == ShareOutcome::Cancelled) return;
+        if (outcome == ShareOutcome::Failed) {
+            showToast(words().notShared);
+            return;
+        }
+        if (outcome == ShareOutcome::Copied) toastCopied();
+        reportShare(text);
+    });
 }
 
-void BrowserHost::simpleShareGame(const std::string& text) {
-    engine::logLine("browser host: share \"" + engine::escapeForLog(text) + "\"");
+void BrowserHost::shareWithoutDialog(const std::string& text) {
     shareOrCopy(text, [this](ShareOutcome outcome) {
-        if (outcome == ShareOutcome::Copied) showToast(words().copied);
+        if (outcome == ShareOutcome::Copied) toastCopied();
         if (outcome == ShareOutcome::Failed) showToast(words().notShared);
     });
 }
 
-void BrowserHost::showExitView() {
-    engine::logLine("browser host: exit view");
-    HostOverlay* o = overlay();
-    if (!o) return;
-    if (o->findDialog("exit")) return;  // already asking
-    const Words& w = words();
-    HostDialogSpec request;
-    request.name = "exit";
-    request.message = w.quit;
-    request.buttons = {
-        {w.yes, true, true,
-         [this] {
-             // A page cannot close itself: the game stays on its menu.
-             engine::logLine("browser host: quitting is up to the page; staying on the menu");
-             showToast(words().howToLeave);
-         }},
-        {w.no, false, true, nullptr},
-    };
-    o->showDialog(request);
+void BrowserHost::quitFromExitView() {
+    // A page cannot close itself: the game stays on its menu.
+    engine::logLine("browser host: quitting is up to the page; staying on the menu");
+    showToast(words().howToLeave);
 }
 
 BrowserHost& registerBrowserHost(const Options& options) {
     static std::unique_ptr<BrowserHost> host;
-    BrowserHost::Settings settings;
-    if (options.channelId) settings.channelId = options.channelId;
-    if (!options.storeUrl.empty()) settings.storeUrl = options.storeUrl;
     host.reset();
-    host = std::make_unique<BrowserHost>(std::move(settings), BrowserHost::browserHooks());
+    host = std::make_unique<BrowserHost>(hostSettings(options), BrowserHost::browserHooks());
     return *host;
 }

@@ -71,6 +71,8 @@ void startGame() {
     }
     p.loop->loop().setLifecycle(p.app.get());
     engine::installBrowserStorageSync();
+    // The game stored on leaving reaches IndexedDB before a closing page is gone.
+    p.loop->setHiddenHook(&engine::writeBrowserStorageNow);
     p.loop->start();
     // The page takes its loading screen away.
     EM_ASM({

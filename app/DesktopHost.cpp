@@ -196,6 +196,13 @@ void DesktopHost::ensureOverlayInstalled() {
     if (overlay_) director->setNotificationNode(overlay_);
 }
 
+void DesktopHost::reportShare(const std::string& text) {
+    engine::logLine(std::string(logName()) + ": reporting the share (shareGameHandle)");
+    if (hooks_.reportShare) hooks_.reportShare(text);
+}
+
+void DesktopHost::toastCopied() { showToast(words().copied); }
+
 bool DesktopHost::copy(const std::string& text) {
     bool copied = hooks_.copyToClipboard && hooks_.copyToClipboard(text);
     if (copied) engine::logLine("desktop host: copied to the clipboard: " + quoted(text));
@@ -236,7 +243,7 @@ void DesktopHost::showCommentDialog(const std::string& info) {
 }
 
 void DesktopHost::showShareDialog(const std::string& info, const std::string& url) {
-    engine::logLine("desktop host: share dialog " + quoted(info) + " " + quoted(url));
+    engine::logLine(std::string(logName()) + ": share dialog " + quoted(info) + " " + quoted(url));
     const Words& w = words();
     const std::string text = shareText(info, url);
     HostDialogSpec request;
@@ -244,12 +251,7 @@ void DesktopHost::showShareDialog(const std::string& info, const std::string& ur
     request.title = w.shareTitle;
     request.message = text;
     request.buttons = {
-        {w.share, true, true,
-         [this, text] {
-             copy(text);
-             engine::logLine("desktop host: reporting the share (shareGameHandle)");
-             if (hooks_.reportShare) hooks_.reportShare(text);
-         }},
+        {w.share, true, true, [this, text] { shareFromDialog(text); }},
         {w.later, false, true, nullptr},
     };
     if (HostOverlay* o = overlay()) o->showDialog(request);
@@ -278,8 +280,8 @@ void DesktopHost::showTipsDialog(const std::string& message) {
 }
 
 void DesktopHost::simpleShareGame(const std::string& text) {
-    engine::logLine("desktop host: share " + quoted(text));
-    if (copy(text)) showToast(words().copied);
+    engine::logLine(std::string(logName()) + ": share " + quoted(text));
+    shareWithoutDialog(text);
 }
 
 bool DesktopHost::openWebUrl(const std::string& url) {
@@ -297,7 +299,7 @@ bool DesktopHost::openWebUrl(const std::string& url) {
 }
 
 void DesktopHost::showExitView() {
-    engine::logLine("desktop host: exit view");
+    engine::logLine(std::string(logName()) + ": exit view");
     HostOverlay* o = overlay();
     if (!o) return;
     if (o->findDialog("exit")) return;  // already asking
@@ -306,11 +308,7 @@ void DesktopHost::showExitView() {
     request.name = "exit";
     request.message = w.quit;
     request.buttons = {
-        {w.yes, true, true,
-         [] {
-             engine::logLine("desktop host: quitting");
-             engine::Director::getInstance()->end();
-         }},
+        {w.yes, true, true, [this] { quitFromExitView(); }},
         {w.no, false, true, nullptr},
     };
     o->showDialog(request);
@@ -345,6 +343,22 @@ std::optional<std::string> DesktopHost::getChannelId() const {
     return settings_.channelId;
 }
 
+// ---- What the desktop does its own way ------------------------------------------------------------
+
+void DesktopHost::shareFromDialog(const std::string& text) {
+    copy(text);
+    reportShare(text);
+}
+
+void DesktopHost::shareWithoutDialog(const std::string& text) {
+    if (copy(text)) toastCopied();
+}
+
+void DesktopHost::quitFromExitView() {
+    engine::logLine("desktop host: quitting");
+    engine::Director::getInstance()->end();
+}
+
 // ---- The process's host -----------------------------------------------------------------------
 
 namespace {
@@ -359,12 +373,16 @@ std::unique_ptr<DesktopHost>& processHost() {
 
 void releaseDesktopHost() { processHost().reset(); }
 
-DesktopHost& registerDesktopHost(const Options& options) {
-    std::unique_ptr<DesktopHost>& host = processHost();
+DesktopHost::Settings hostSettings(const Options& options) {
     DesktopHost::Settings settings;
     if (options.channelId) settings.channelId = options.channelId;
     if (!options.storeUrl.empty()) settings.storeUrl = options.storeUrl;
+    return settings;
+}
+
+DesktopHost& registerDesktopHost(const Options& options) {
+    std::unique_ptr<DesktopHost>& host = processHost();
     host.reset();  // the old host unregisters before the new one registers
-    host = std::make_unique<DesktopHost>(std::move(settings), DesktopHost::defaultHooks());
+    host = std::make_unique<DesktopHost>(hostSettings(options), DesktopHost::defaultHooks());
     return *host;
 }

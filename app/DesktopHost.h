@@ -27,6 +27,11 @@
 // The outside world goes through Hooks so tests can watch it: opening the browser, the clipboard,
 // and the two entry points the host reports through.
 //
+// The browser's host (app/BrowserHost.h) derives from this one: the dialogs, their words and the
+// address check are all here, and what a platform does differently is in the protected hooks
+// (what Share and a share without dialog do, what Yes in the exit view does, and the name on the
+// log lines of those calls).
+//
 // Lifetime: registering happens in the constructor; the destructor unregisters the methods and
 // takes the overlay off the Director. At most one DesktopHost should exist at a time (the methods
 // are process-wide). Main thread only.
@@ -73,14 +78,13 @@ public:
     // ---- The host methods (what the registered implementations run) ---------------------------
     void showToast(const std::string& text);
     void showCommentDialog(const std::string& info);
-    // The browser's host shares and quits its own way (app/BrowserHost.h).
-    virtual void showShareDialog(const std::string& info, const std::string& url);
+    void showShareDialog(const std::string& info, const std::string& url);
     void showWebDialog(const std::string& message, const std::string& url, bool force);
     void showTipsDialog(const std::string& message);
-    virtual void simpleShareGame(const std::string& text);
+    void simpleShareGame(const std::string& text);
     // True when the address passed the check and the browser was started.
     bool openWebUrl(const std::string& url);
-    virtual void showExitView();
+    void showExitView();
     void rateAppInStore();
     void loadInterstitial();
     bool showInterstitial();
@@ -99,6 +103,23 @@ public:
     };
     static const std::vector<MethodName>& methodNames();
 
+protected:
+    // ---- What a platform's host does its own way ------------------------------------------------
+    // The name the share, share-dialog and exit-view lines (and the hooks' own lines) begin with.
+    virtual const char* logName() const { return "desktop host"; }
+    // Share in the share dialog was tapped; `text` is the dialog's text and link. Here: copies it
+    // and reports the share.
+    virtual void shareFromDialog(const std::string& text);
+    // simpleShareGame's text. Here: copies it and says so in a toast.
+    virtual void shareWithoutDialog(const std::string& text);
+    // Yes in the exit view. Here: ends the program (Director::end).
+    virtual void quitFromExitView();
+
+    // Reports a share through the shareGameHandle hook, with its log line.
+    void reportShare(const std::string& text);
+    // The toast saying that the text is on the clipboard.
+    void toastCopied();
+
 private:
     void registerMethods();
     // Makes a fresh overlay and installs it when the current one is not the Director's notification
@@ -111,6 +132,9 @@ private:
     Hooks hooks_;
     engine::RefPtr<HostOverlay> overlay_;
 };
+
+// The host settings the command line (or the page's options) ask for: --channel, --store-url.
+DesktopHost::Settings hostSettings(const Options& options);
 
 // The process's desktop host, made from the command line (--channel, --store-url) and registered;
 // called by main() for window and headless runs alike. A second call replaces the first host.

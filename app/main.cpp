@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "BuildConfig.h"
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
@@ -16,6 +20,13 @@
 #include "promo/QBConfigManager.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Blocks from 128 KiB up (decoded pictures, the renderer's copies of them, a stretched
+    // background) get pages of their own, given back to the system when freed. Left to itself,
+    // glibc raises this bound to the largest block freed so far, after which a screen's pictures
+    // come from the heap and stay resident after the screen is gone.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     engine::setAppInfo(tarrowAppInfo());
     ParseResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {

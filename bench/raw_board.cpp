@@ -32,6 +32,8 @@
 #include <sstream>
 #include <string>
 
+#include "RawWindow.h"
+
 namespace {
 
 constexpr float kDesignW = 750, kDesignH = 1334;
@@ -153,19 +155,10 @@ int main(int argc, char** argv) {
         if (a == "--idle") idle = std::atof(argv[i + 1]);
         if (a == "--server-pid") serverPid = std::atol(argv[i + 1]);
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "raw_board: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_Window* window = SDL_CreateWindow("raw board", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    RawWindow raw;
+    if (!raw.open("raw_board", "raw board", width, height)) return 1;
     Board board;
-    board.renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (!board.renderer) {
-        std::fprintf(stderr, "raw_board: %s\n", SDL_GetError());
-        return 1;
-    }
+    board.renderer = raw.renderer;
     board.background = IMG_LoadTexture(board.renderer, (root + "/res/bgs/game_bg.png").c_str());
     board.atlas = IMG_LoadTexture(board.renderer, (root + "/res/game.png").c_str());
     board.regions = readAtlas(root + "/res/game.plist");
@@ -179,8 +172,7 @@ int main(int argc, char** argv) {
     SDL_GetRendererOutputSize(board.renderer, &outW, &outH);
     board.sx = static_cast<float>(outW) / kDesignW;
     board.sy = static_cast<float>(outH) / kDesignH;
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(board.renderer, &info);
+    const char* rendererName = raw.rendererName();
 
     board.draw(0);
     SDL_RenderPresent(board.renderer);  // the first frame, uploads included, outside the count
@@ -193,7 +185,7 @@ int main(int argc, char** argv) {
             SDL_RenderPresent(board.renderer);
         }
         std::printf("frames %d cpu_ms %.1f server_ms %.1f renderer %s\n", frames, (cpuSeconds() - cpu0) * 1000,
-                    (processCpuSeconds(serverPid) - server0) * 1000, info.name ? info.name : "?");
+                    (processCpuSeconds(serverPid) - server0) * 1000, rendererName);
     }
     if (idle > 0) {
         const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(idle * 1000);
@@ -208,8 +200,5 @@ int main(int argc, char** argv) {
     }
     SDL_DestroyTexture(board.atlas);
     SDL_DestroyTexture(board.background);
-    SDL_DestroyRenderer(board.renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }

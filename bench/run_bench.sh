@@ -6,6 +6,9 @@
 #
 #   bench/run_bench.sh [BUILD_DIR [BEFORE_COMMIT]]     (default: build, and no "today" column)
 #
+# BENCH_ROWS=peak,start (a comma-separated choice of idle, frame, start, peak, ad, sim, resgen)
+# measures and prints only those rows; unset or "all", every row.
+#
 # With BEFORE_COMMIT the source of that commit is taken with git archive into
 # build-before/src (once) and the program, its resources and the frame benchmark (this tree's
 # bench/game_frames.cpp, which uses only engine calls that commit had) are built in
@@ -91,6 +94,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+rows=${BENCH_ROWS:-all}
+# True when the row (or group of rows) `$1` is to be measured.
+want() { [ "$rows" = all ] || [[ ",$rows," == *",$1,"* ]]; }
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 num() { [[ "$1" =~ ^[0-9.]+$ ]]; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -160,6 +166,7 @@ idle_share() {  # from clicks... -- command...
 }
 
 # ---- 1, 2: CPU while the menu sits idle, and while a game waits for a tap --------------------
+if want idle; then
 declare -A idle_menu idle_wait idle_raw reached
 for b in "${builds[@]}"; do
   rm -rf "$work/idle-$b"
@@ -172,7 +179,9 @@ for b in "${builds[@]}"; do
   idle_raw[$b]=$(idle_share 3 -- env $(renderer_env "${renderer[$b]}") "$raw" "$res" "${window[@]}" --idle 10)
 done
 
+fi
 # ---- 3: one whole frame in play, software renderer -------------------------------------------
+if want frame; then
 frame_ms() {  # game_frames output -> CPU ms (program + server) per drawn frame, per frame run
   awk '{ for (i = 1; i < NF; i++) v[$i] = $(i + 1) } END {
          if (v["presented"] > 0) printf "%.2f %.2f %d %d\n", (v["cpu_ms"] + v["server_ms"]) / v["presented"],
@@ -189,7 +198,9 @@ done
 raw_frame=$(env $sw_env "$raw" "$res" "${window[@]}" --frames 1000 --server-pid "$xvfb_pid" |
   awk '{ for (i = 1; i < NF; i++) v[$i] = $(i + 1) } END { printf "%.2f", (v["cpu_ms"] + v["server_ms"]) / v["frames"] }')
 
+fi
 # ---- 4: start-up to the first presented frame -----------------------------------------------
+if want start; then
 echo "wait 0.02" > "$work/one-frame.script"
 time_runs() {  # the command 5 times after a warm-up: the median wall time in ms, launch to exit
   "$@" > /dev/null 2>&1 || true
@@ -225,7 +236,9 @@ for b in "${builds[@]}"; do
   start_min_exit[$b]=$(time_runs env $(renderer_env "${renderer[$b]}") "$minimal")
 done
 
+fi
 # ---- 5: peak memory of a game in play -------------------------------------------------------
+if want peak; then
 # Menu, setup, Start, the help closed, then the die rolled five times (a person against the
 # computer, the default seats), in a fresh data directory.
 {
@@ -241,7 +254,9 @@ for b in "${builds[@]}"; do
   peak_min[$b]=$(peak_kb env $(renderer_env "${renderer[$b]}") "$minimal")
 done
 
+fi
 # ---- 5b: peak memory with a huge ad picture offered ------------------------------------------
+if want ad; then
 # Headless, from a fresh data directory, to the menu with the configuration loaded: its button
 # and interstitial ads show a 16000 x 16000 PNG, against the same with a 90 x 90 one.
 mkfifo "$work/ad-server-in"
@@ -263,7 +278,9 @@ peak_ad_huge=$(ad_peak "$huge_url")
 exec 4>&-
 wait "$ad_server_pid" 2> /dev/null || true
 
+fi
 # ---- 6, 7: the simulation -------------------------------------------------------------------
+if want sim; then
 instructions() {  # binary games -> callgrind's instruction count of tarrow --simulate GAMES
   valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$1" --simulate "$2" --seed 1 \
     2>&1 > /dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
@@ -281,7 +298,9 @@ for b in "${builds[@]}"; do
 done
 game_time=$(sed -n 's/^game time: \([0-9.]*\) s of play in .*/\1/p' "$work/sim.log")
 
+fi
 # ---- the resource generator -----------------------------------------------------------------
+if want resgen; then
 s=$(now_ms)
 "$resgen" --out "$work/res" --font "$build/share/tarrow/fonts/Redocn.ttf" \
   --latin-font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf > "$work/resgen.log" 2>&1
@@ -295,6 +314,7 @@ while IFS= read -r png; do
 done < <(find "$work/res" -name '*.png')
 png_bytes=$(find "$work/res" -name '*.png' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
 
+fi
 # ---- the table ------------------------------------------------------------------------------
 v() { local x=${1:-}; [ -n "$x" ] && echo "$x" || echo "n/a"; }  # a value or n/a
 t() { [ -n "$tarrow_before" ] && v "$1" || echo "not measured"; }
@@ -314,19 +334,39 @@ echo "Machine: $cpu, $(nproc) cores, $(awk '/^MemTotal/ { printf "%.1f GiB", $2 
 echo
 echo "| Figure | Goal | Today | Now | Compared with (now) | Now ÷ that | Goal met |"
 echo "| --- | --- | --- | --- | --- | --- | --- |"
-echo "| CPU of the game and the display server while the menu sits idle (450 x 800, Xvfb) | ≤ 2 % | $( [ -n "$tarrow_before" ] && echo "$(pct "${idle_menu[today]:-}") ($rt; raw SDL board idling: $(pct "${idle_raw[today]:-}"))" || echo "not measured") | $(pct "${idle_menu[now]}") | raw SDL program showing the board and waiting for events ($rn): $(pct "${idle_raw[now]}") | $(ratio "${idle_menu[now]}" "${idle_raw[now]}") | $(met "${idle_menu[now]}" "<= 2") |"
-echo "| the same while a game waits for a person's tap | ≤ 2 % | $( [ -n "$tarrow_before" ] && echo "$(pct "${idle_wait[today]:-}")$( [ "${reached[today]:-0}" -ge 1 ] || echo " (the clicks did not reach the game)")" || echo "not measured") | $(pct "${idle_wait[now]}")$( [ "${reached[now]:-0}" -ge 1 ] || echo " (the clicks did not reach the game)") | the same raw SDL program: $(pct "${idle_raw[now]}") | $(ratio "${idle_wait[now]}" "${idle_raw[now]}") | $(met "${idle_wait[now]}" "<= 2") |"
-echo "| one whole game frame in play (input, timers, actions, drawing, present; CPU of game and server per drawn frame), software renderer, 450 x 800 | ≤ 10 % of 20 ms (≤ 2 ms) | $( [ -n "$tarrow_before" ] && echo "$(v "${frame[today]:-}") ms = $(calc "%.1f %%" "${frame[today]:-0} * 5")" || echo "not measured") | $(v "${frame[now]}") ms = $(calc "%.1f %%" "${frame[now]:-0} * 5") ($(v "${frame_drawn[now]}") of $(v "${frame_count[now]}") frames drew; per frame run $(v "${frame_run[now]}") ms) | raw SDL program drawing the same board, pieces and captions, per frame: $raw_frame ms | $(ratio "${frame[now]}" "$raw_frame") | $(met "${frame[now]}" "<= 2") |"
-echo "| start-up to the first presented frame (median of 5; a data directory that has seen a launch) | ≤ 1.5 x | $( [ -n "$tarrow_before" ] && echo "launch to exit after one frame (it does not say when it presented): ${start_exit[today]} ms = $(ratio "${start_exit[today]}" "${start_min_exit[today]}") x the minimal program's ${start_min_exit[today]} ms ($rt)" || echo "not measured") | $(v "${start[now]}") ms to the first present (launch to exit after one frame: ${start_exit[now]} ms = $(ratio "${start_exit[now]}" "${start_min_exit[now]}") x) | minimal SDL program opening a window and presenting once ($rn): $(v "${start_min[now]}") ms to its present (to exit: ${start_min_exit[now]} ms) | $(ratio "${start[now]:-}" "${start_min[now]:-}") | $(met "$(ratio "${start[now]:-}" "${start_min[now]:-}")" "<= 1.5") |"
-echo "| peak memory of a game in play (menu, setup, game screen, 5 rolls) | ≤ 3 x | $( [ -n "$tarrow_before" ] && echo "$(mb "${peak[today]}") = $(ratio "${peak[today]}" "${peak_min[today]}") x (minimal $rt: $(mb "${peak_min[today]}"))" || echo "not measured") | $(mb "${peak[now]}") | the same minimal program ($rn): $(mb "${peak_min[now]}") | $(ratio "${peak[now]}" "${peak_min[now]}") | $(met "$(ratio "${peak[now]}" "${peak_min[now]}")" "<= 3") |"
-echo "| instructions per simulated four-computer game (callgrind, games 2 to 6 of --simulate 6) | ≤ 10 M | $( [ -n "$tarrow_before" ] && calc "%.1f M" "${ir[today]} / 1e6" || echo "not measured") | $(calc "%.1f M" "${ir[now]} / 1e6") | the goal | $(calc "%.2f" "${ir[now]} / 1e7") | $(met "${ir[now]}" "<= 10000000") |"
-echo "| simulated games per second, one core (200 games, per CPU second) | ≥ 500 | $(t "${gps[today]:-}") | ${gps[now]} (by the wall clock: ${gps_wall[now]}) | real time: a game is $(calc "%.0f" "${game_time:-0} / 200") s of play | $(calc "%.0f" "${gps[now]} * ${game_time:-0} / 200") x real time | $(met "${gps[now]}" ">= 500") |"
-echo
-echo "| Other figures | Measured | Compared with | Ratio |"
-echo "| --- | --- | --- | --- |"
-echo "| peak memory to the menu with the ads' picture a 16000 x 16000 PNG (refused by its header), headless | $(mb "$peak_ad_huge") | the same with a 90 x 90 picture: $(mb "$peak_ad_small") | $(ratio "$peak_ad_huge" "$peak_ad_small") |"
-echo
-echo "| Resource generator | Measured | Compared with | Ratio |"
-echo "| --- | --- | --- | --- |"
-echo "| run time | $resgen_ms ms | the game's start-up above (to exit): ${start_exit[now]} ms | $(ratio "$resgen_ms" "${start_exit[now]}") |"
-echo "| output ($resgen_files files; the font is copied beside it by the build) | $(calc "%.1f MB" "$resgen_bytes / 1048576") | its pictures decoded (width x height x 4): $(calc "%.1f MB" "$raw_pixels / 1048576"), as PNG: $(calc "%.1f MB" "$png_bytes / 1048576") | $(ratio "$png_bytes" "$raw_pixels") |"
+if want idle; then
+  echo "| CPU of the game and the display server while the menu sits idle (450 x 800, Xvfb) | ≤ 2 % | $( [ -n "$tarrow_before" ] && echo "$(pct "${idle_menu[today]:-}") ($rt; raw SDL board idling: $(pct "${idle_raw[today]:-}"))" || echo "not measured") | $(pct "${idle_menu[now]}") | raw SDL program showing the board and waiting for events ($rn): $(pct "${idle_raw[now]}") | $(ratio "${idle_menu[now]}" "${idle_raw[now]}") | $(met "${idle_menu[now]}" "<= 2") |"
+fi
+if want idle; then
+  echo "| the same while a game waits for a person's tap | ≤ 2 % | $( [ -n "$tarrow_before" ] && echo "$(pct "${idle_wait[today]:-}")$( [ "${reached[today]:-0}" -ge 1 ] || echo " (the clicks did not reach the game)")" || echo "not measured") | $(pct "${idle_wait[now]}")$( [ "${reached[now]:-0}" -ge 1 ] || echo " (the clicks did not reach the game)") | the same raw SDL program: $(pct "${idle_raw[now]}") | $(ratio "${idle_wait[now]}" "${idle_raw[now]}") | $(met "${idle_wait[now]}" "<= 2") |"
+fi
+if want frame; then
+  echo "| one whole game frame in play (input, timers, actions, drawing, present; CPU of game and server per drawn frame), software renderer, 450 x 800 | ≤ 10 % of 20 ms (≤ 2 ms) | $( [ -n "$tarrow_before" ] && echo "$(v "${frame[today]:-}") ms = $(calc "%.1f %%" "${frame[today]:-0} * 5")" || echo "not measured") | $(v "${frame[now]}") ms = $(calc "%.1f %%" "${frame[now]:-0} * 5") ($(v "${frame_drawn[now]}") of $(v "${frame_count[now]}") frames drew; per frame run $(v "${frame_run[now]}") ms) | raw SDL program drawing the same board, pieces and captions, per frame: $raw_frame ms | $(ratio "${frame[now]}" "$raw_frame") | $(met "${frame[now]}" "<= 2") |"
+fi
+if want start; then
+  echo "| start-up to the first presented frame (median of 5; a data directory that has seen a launch) | ≤ 1.5 x | $( [ -n "$tarrow_before" ] && echo "launch to exit after one frame (it does not say when it presented): ${start_exit[today]} ms = $(ratio "${start_exit[today]}" "${start_min_exit[today]}") x the minimal program's ${start_min_exit[today]} ms ($rt)" || echo "not measured") | $(v "${start[now]}") ms to the first present (launch to exit after one frame: ${start_exit[now]} ms = $(ratio "${start_exit[now]}" "${start_min_exit[now]}") x) | minimal SDL program opening a window and presenting once ($rn): $(v "${start_min[now]}") ms to its present (to exit: ${start_min_exit[now]} ms) | $(ratio "${start[now]:-}" "${start_min[now]:-}") | $(met "$(ratio "${start[now]:-}" "${start_min[now]:-}")" "<= 1.5") |"
+fi
+if want peak; then
+  echo "| peak memory of a game in play (menu, setup, game screen, 5 rolls) | ≤ 3 x | $( [ -n "$tarrow_before" ] && echo "$(mb "${peak[today]}") = $(ratio "${peak[today]}" "${peak_min[today]}") x (minimal $rt: $(mb "${peak_min[today]}"))" || echo "not measured") | $(mb "${peak[now]}") | the same minimal program ($rn): $(mb "${peak_min[now]}") | $(ratio "${peak[now]}" "${peak_min[now]}") | $(met "$(ratio "${peak[now]}" "${peak_min[now]}")" "<= 3") |"
+fi
+if want sim; then
+  echo "| instructions per simulated four-computer game (callgrind, games 2 to 6 of --simulate 6) | ≤ 10 M | $( [ -n "$tarrow_before" ] && calc "%.1f M" "${ir[today]} / 1e6" || echo "not measured") | $(calc "%.1f M" "${ir[now]} / 1e6") | the goal | $(calc "%.2f" "${ir[now]} / 1e7") | $(met "${ir[now]}" "<= 10000000") |"
+fi
+if want sim; then
+  echo "| simulated games per second, one core (200 games, per CPU second) | ≥ 500 | $(t "${gps[today]:-}") | ${gps[now]} (by the wall clock: ${gps_wall[now]}) | real time: a game is $(calc "%.0f" "${game_time:-0} / 200") s of play | $(calc "%.0f" "${gps[now]} * ${game_time:-0} / 200") x real time | $(met "${gps[now]}" ">= 500") |"
+fi
+if want ad; then
+  echo
+  echo "| Other figures | Measured | Compared with | Ratio |"
+  echo "| --- | --- | --- | --- |"
+  echo "| peak memory to the menu with the ads' picture a 16000 x 16000 PNG (refused by its header), headless | $(mb "$peak_ad_huge") | the same with a 90 x 90 picture: $(mb "$peak_ad_small") | $(ratio "$peak_ad_huge" "$peak_ad_small") |"
+fi
+if want resgen; then
+  echo
+  echo "| Resource generator | Measured | Compared with | Ratio |"
+  echo "| --- | --- | --- | --- |"
+  echo "| run time | $resgen_ms ms | the game's start-up above (to exit): $(v "${start_exit[now]:-}") ms | $(ratio "$resgen_ms" "${start_exit[now]:-}") |"
+fi
+if want resgen; then
+  echo "| output ($resgen_files files; the font is copied beside it by the build) | $(calc "%.1f MB" "$resgen_bytes / 1048576") | its pictures decoded (width x height x 4): $(calc "%.1f MB" "$raw_pixels / 1048576"), as PNG: $(calc "%.1f MB" "$png_bytes / 1048576") | $(ratio "$png_bytes" "$raw_pixels") |"
+fi

@@ -1,7 +1,8 @@
 // The HTTP client: GET requests on a worker thread, completions on the main thread.
 //
 // send() hands a request to the client's one worker thread (started on first use, and libcurl
-// with it: a run that sends nothing never starts the transfer library), which runs
+// with it: the library is opened by its file name then, not linked, so a run that sends nothing
+// never loads the transfer library or its TLS stack), which runs
 // every transfer in flight through libcurl. When a transfer ends, its completion is posted to the
 // MainThreadQueue, so the caller hears back only inside a frame's drain(), never on another
 // thread. Each request carries its own timeouts, body cap and redirect limit; the body cap is

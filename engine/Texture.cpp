@@ -3,13 +3,80 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csetjmp>
+#include <cstdlib>
 #include <optional>
 #include <string>
+
+#if defined(TARROW_HAVE_LIBPNG)
+#include <png.h>
+#endif
 
 #include "engine/Log.h"
 #include "engine/PictureVersion.h"
 
 namespace engine {
+
+#if defined(TARROW_HAVE_LIBPNG)
+namespace {
+
+// libpng reads the file through its SDL_RWops.
+void readPngBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<SDL_RWops*>(png_get_io_ptr(png));
+    if (SDL_RWread(source, out, 1, count) != count) png_error(png, "the file ends early");
+}
+void onPngError(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
+void onPngWarning(png_structp, png_const_charp) {}
+
+// How decodePngRows went.
+enum class PngRows { Decoded, NotPlain, Failed };
+
+// Decodes the PNG `source` holds (from its start) into `h` rows of `w` RGBA32 pixels, `pitch`
+// bytes apart, when it is 8 bits per channel, RGB or RGBA, without a transparent colour, and of
+// that size: the rows as libpng gives them (de-interlaced), an opaque alpha added to RGB, so the
+// same bytes as decoding it with SDL_image and converting to RGBA32. NotPlain (nothing written)
+// for any other PNG, Failed when decoding fails part way (the rows are then partly written).
+// Only plain C objects live here: libpng leaves by longjmp on an error.
+PngRows decodePngRows(SDL_RWops* source, int w, int h, uint8_t* pixels, int pitch) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+    if (!png) return PngRows::NotPlain;
+    png_infop info = png_create_info_struct(png);
+    png_bytep* volatile rows = nullptr;
+    volatile bool reading = false;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        std::free(rows);
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return reading ? PngRows::Failed : PngRows::NotPlain;
+    }
+    png_set_read_fn(png, source, readPngBytes);
+    png_read_info(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const bool plain = png_get_bit_depth(png, info) == 8 &&
+                       (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
+                       !png_get_valid(png, info, PNG_INFO_tRNS) && png_get_image_width(png, info) == png_uint_32(w) &&
+                       png_get_image_height(png, info) == png_uint_32(h);
+    if (!plain) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngRows::NotPlain;
+    }
+    if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));
+    if (!rows) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngRows::NotPlain;
+    }
+    for (int y = 0; y < h; ++y) rows[y] = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    reading = true;
+    png_read_image(png, rows);
+    std::free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return PngRows::Decoded;
+}
+
+}  // namespace
+#endif
 
 Texture::~Texture() {
     backendData.reset();
@@ -23,10 +90,13 @@ SDL_Surface* Texture::convert(SDL_Surface* surface) {
 }
 
 bool Texture::allOpaque(const SDL_Surface* surface) {
-    const auto* rows = static_cast<const uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) {
-        const uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
+    return allOpaque(static_cast<const uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch);
+}
+
+bool Texture::allOpaque(const uint8_t* rows, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < w; ++x) {
             if (p[x * 4 + 3] != 255) return false;
         }
     }
@@ -239,6 +309,29 @@ int Texture::getPitch() const {
 }
 
 bool Texture::isOpaque() const { return ensurePixels() && opaque_; }
+
+bool Texture::decodeInto(uint8_t* pixels, int pitch, bool& opaque) const {
+#if defined(TARROW_HAVE_LIBPNG)
+    if (!fromFile_ || decodeFailed_ || !pixels || pitch < width_ * 4) return false;
+    SDL_RWops* source = SDL_RWFromFile(path_.c_str(), "rb");
+    if (!source) return false;
+    // The same checks as decodeSurface's before a pixel is decoded.
+    std::string why;
+    const std::optional<PictureHeader> header = readPictureHeader(source, &why);
+    bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == width_ &&
+                   header->height == height_ && pictureSizeProblem(*header, maxSide_).empty() &&
+                   pngChunkProblem(source).empty() &&
+                   decodePngRows(source, width_, height_, pixels, pitch) == PngRows::Decoded;
+    SDL_RWclose(source);
+    if (decoded) opaque = allOpaque(pixels, width_, height_, pitch);
+    return decoded;
+#else
+    (void)pixels;
+    (void)pitch;
+    (void)opaque;
+    return false;
+#endif
+}
 
 void Texture::releasePixels() const {
     if (!fromFile_ || !surface_) return;

@@ -90,6 +90,13 @@ public:
     bool canDecodeAgain() const { return fromFile_; }
     // Lets go of the decoded pixels when they can be decoded again; nothing otherwise.
     void releasePixels() const;
+    // Decodes the picture file straight into `pixels` (getPixelsWide() x getPixelsHigh() RGBA32
+    // rows, `pitch` bytes apart, e.g. a renderer's own texture) without holding a copy, and says
+    // in `opaque` whether every pixel is. The same pixels getPixels() would give. Only for a
+    // plain 8-bit RGB or RGBA PNG (the game's pictures) in builds with libpng; false, with
+    // `pixels` to be ignored, for anything else or when decoding fails: then getSurface() is the
+    // way (and logs what is wrong).
+    bool decodeInto(uint8_t* pixels, int pitch, bool& opaque) const;
     // Starts at 1; goes up by one at each replacement of the pixels.
     uint64_t getVersion() const { return version_; }
     // The file the picture came from (empty when made from memory, a surface or pixels).
@@ -124,6 +131,8 @@ private:
     static SDL_Surface* convert(SDL_Surface* surface);
     // Whether every pixel of the RGBA32 `surface` has alpha 255.
     static bool allOpaque(const SDL_Surface* surface);
+    // The same for `h` RGBA32 rows of `w` pixels, `pitch` bytes apart.
+    static bool allOpaque(const uint8_t* rows, int w, int h, int pitch);
 
     mutable SDL_Surface* surface_ = nullptr;
     int width_ = 0;

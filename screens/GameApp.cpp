@@ -86,3 +86,7 @@ void GameApp::applicationDidGainFocus() {
 void GameApp::applicationWillTerminate() {
     if (GameLayer* layer = GameLayer::currentInstance()) layer->saveForQuit();
 }
+
+void GameApp::applicationMayBeDiscarded() {
+    if (GameLayer* layer = GameLayer::currentInstance()) layer->saveForQuit();
+}

@@ -65,6 +65,8 @@ public:
     void applicationDidLoseFocus() override;
     void applicationDidGainFocus() override;
     void applicationWillTerminate() override;
+    // Stores the game in progress as closing the program does (a hidden page may never come back).
+    void applicationMayBeDiscarded() override;
 
     // Installs the scene changes the overlay screens ask for (SceneFlow) and the board's
     // game-over dialog; part of start-up, callable alone by tests that build scenes directly.

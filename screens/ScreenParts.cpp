@@ -2,7 +2,9 @@
 
 #include "data/GameData.h"
 #include "data/SoundEngine.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
 
 namespace screenparts {
 
@@ -12,7 +14,15 @@ engine::RefPtr<engine::Sprite> frameSprite(const std::string& frameName) {
 }
 
 engine::RefPtr<engine::Sprite> pictureSprite(const std::string& fileName) {
-    if (auto sprite = engine::Sprite::create(fileName)) return sprite;
+    // Not through the texture cache: a background or panel is the biggest picture of its screen
+    // and is shown by that screen only, so it leaves memory with the screen instead of staying
+    // for the rest of the run (opening the screen again decodes it again).
+    const std::string full = engine::FileUtils::getInstance().fullPathForFilename(fileName);
+    if (full.empty()) {
+        engine::logf("screen: picture \"%s\" not found", engine::escapeForLog(fileName).c_str());
+    } else if (auto texture = engine::Texture::createDeferred(full)) {
+        if (auto sprite = engine::Sprite::createWithTexture(texture)) return sprite;
+    }
     return engine::Sprite::create();
 }
 

@@ -20,8 +20,9 @@ namespace screenparts {
 // A sprite of the cached frame `frameName`; a missing frame is logged and gives an empty sprite,
 // so a screen still builds without it.
 engine::RefPtr<engine::Sprite> frameSprite(const std::string& frameName);
-// A sprite of the picture file `fileName` (a background or panel); a missing picture gives an
-// empty sprite (the texture cache logs it), so a screen still builds without it.
+// A sprite of the picture file `fileName` (a background or panel), holding the only reference to
+// its picture (not kept in the texture cache): the picture goes when its screen does. A missing
+// picture is logged and gives an empty sprite, so a screen still builds without it.
 engine::RefPtr<engine::Sprite> pictureSprite(const std::string& fileName);
 // A sprite item: normal look the frame `picture`, pressed look the same picture with the frame
 // `glow` at its centre. Never null.

@@ -95,11 +95,30 @@
     if (!inGameEntry && running) Module._tarrow_back();
   });
 
-  // ---- Hidden (another tab, the home screen) is the app in the background.
+  // ---- Hidden (another tab, the home screen) is the app in the background, where the browser
+  // may discard the page; the program stores the game then. Closing or reloading the tab hides
+  // the page first; pagehide covers browsers that leave without saying it was hidden.
+  let hidden = false;
+  function pageHidden() {
+    if (!running || hidden) return;
+    hidden = true;
+    Module._tarrow_page_hidden();
+  }
   document.addEventListener("visibilitychange", () => {
     if (!running) return;
-    if (document.visibilityState === "hidden") Module._tarrow_page_hidden();
-    else Module._tarrow_page_shown();
+    if (document.visibilityState === "hidden") {
+      pageHidden();
+    } else if (hidden) {
+      hidden = false;
+      Module._tarrow_page_shown();
+    }
+  });
+  window.addEventListener("pagehide", pageHidden);
+  window.addEventListener("pageshow", (e) => {
+    if (e.persisted && hidden && document.visibilityState !== "hidden") {
+      hidden = false;
+      Module._tarrow_page_shown();
+    }
   });
 
   // ---- Sound: browsers start a page's audio only after a touch, click or key.

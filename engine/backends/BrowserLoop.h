@@ -12,16 +12,28 @@
 // the page is hidden or the Director's animation is stopped, frames do nothing but pump events.
 // The browser itself stops calling frame() while the page is hidden.
 //
+// Sleeping. When the frame step says the next frames have nothing to do for longer than a few
+// animation frames, the loop pauses the page's animation frames and sets a timer for the end of
+// that span (at most half a second, so a change from a source that does not wake the loop still
+// shows soon); input on the page, a resize, a callback posted for the main thread, the back
+// gesture and the page being shown wake it at once (wake()). A still screen then costs the page
+// next to nothing instead of a call on every animation frame.
+//
 // The page's own events come in through back(), pageHidden() and pageShown(): the history's
 // back gesture as the back key (pressed and released), and the page being hidden or shown as
-// the app going to the background and back (the lifecycle hooks of DesktopLoop).
+// the app going to the background and back (the lifecycle hooks of DesktopLoop); hidden, the
+// page may also be discarded or closed without another event, so the lifecycle hears
+// applicationMayBeDiscarded too.
 //
 // Lifetime: one per page, kept for as long as the page lives (the browser keeps calling
 // frame()); the destructor stops the calls. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/backends/DesktopLoop.h"
 #include "engine/backends/FrameLoop.h"
@@ -40,11 +52,18 @@ public:
     // One animation frame of the page at `now` seconds (a monotonic clock).
     void frame(double now);
 
+    // Something arrived while the loop sleeps: animation frames again. Nothing when awake.
+    void wake();
+    bool isSleeping() const { return sleeping_; }
+
     // The back key, pressed and released (Escape, the history's back gesture).
     void back();
     // The page was hidden (another tab, the phone's home screen) or shown again.
     void pageHidden();
     void pageShown();
+    // Runs in pageHidden() after the lifecycle heard of it (the program writes out what the
+    // lifecycle stored while the page is still there).
+    void setHiddenHook(std::function<void()> hook) { hiddenHook_ = std::move(hook); }
 
     DesktopLoop& loop() { return *loop_; }
     // Director frames run so far.
@@ -55,11 +74,20 @@ public:
 
 private:
     BrowserLoop() = default;
+    void sleep(double seconds);
+
+    // Quiet spans shorter than this are waited out on animation frames; longer sleeps are cut
+    // to kLongestSleep.
+    static constexpr double kShortestSleep = 0.1;
+    static constexpr double kLongestSleep = 0.5;
 
     std::unique_ptr<DesktopLoop> loop_;
     FrameLoop frames_{*Director::getInstance()};
     bool idle_ = true;  // the frames (re)start with a fresh deadline when leaving idleness
     bool started_ = false;
+    std::function<void()> hiddenHook_;
+    bool sleeping_ = false;
+    long sleepTimer_ = 0;  // the page's timeout ending the sleep
     std::uint64_t framesRun_ = 0;
 };
 

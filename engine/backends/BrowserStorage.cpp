@@ -34,6 +34,47 @@ EM_JS(void, tarrow_js_mount, (const char* dir), {
     });
 });
 
+// Copies the data directory's files to IndexedDB in one transaction made at once, for a page
+// that is being hidden or left: the usual copy first reads what IndexedDB holds and writes only
+// once that read has finished, which a closing page may not live to see, while a transaction
+// made before the page goes is still carried out. Subfolders (cached pictures) wait for the
+// usual copy. SQLite's side files that are gone locally are deleted in the same transaction, so
+// an old journal or log can never be laid over the new store.
+EM_JS(void, tarrow_js_write_now, (), {
+    const s = Module.tarrowStorage;
+    if (!s) return;
+    const IDBFS = Module.IDBFS;
+    const db = IDBFS.dbs[s.path];
+    if (!db) return;  // not opened yet: nothing was read from it, so nothing new to keep either
+    try {
+        const tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+        const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        const present = new Set();
+        for (const name of FS.readdir(s.path)) {
+            const path = s.path + "/" + name;
+            if (name === "." || name === ".." || !FS.isFile(FS.stat(path).mode)) continue;
+            present.add(name);
+            IDBFS.loadLocalEntry(path, function(err, entry) {
+                if (!err) store.put(entry, path);
+            });
+        }
+        for (const name of Array.from(present)) {
+            for (const side of ["-journal", "-wal", "-shm"]) {
+                if (!present.has(name + side) && !name.endsWith(side)) store.delete(s.path + "/" + name + side);
+            }
+        }
+        s.writesNow = (s.writesNow || 0) + 1;
+        // No more requests: commit without waiting for the page's next task.
+        if (typeof tx.commit === "function") tx.commit();
+        tx.onerror = function(e) {
+            console.warn("storage: the copy to IndexedDB on leaving failed (" + (tx.error || e) + ")");
+            e.preventDefault();
+        };
+    } catch (e) {
+        console.warn("storage: the copy to IndexedDB on leaving failed (" + e + ")");
+    }
+});
+
 EM_JS(void, tarrow_js_sync, (), {
     const s = Module.tarrowStorage;
     if (!s) return;
@@ -42,7 +83,6 @@ EM_JS(void, tarrow_js_sync, (), {
         return;
     }
     const run = function() {
-        s.running = true;
         s.again = false;
         FS.syncfs(false, function(err) {
             s.running = false;
@@ -52,14 +92,23 @@ EM_JS(void, tarrow_js_sync, (), {
                 console.warn("storage: cannot write IndexedDB (" + err + ")");
             }
             Module._tarrow_storage_synced(err ? 0 : 1);
-            if (s.again) run();
+            if (s.again) {
+                s.running = true;
+                run();
+            }
         });
     };
-    run();
+    // From the next task on: a copy made at once on leaving, asked for in this same task, then
+    // gets IndexedDB first instead of waiting behind this copy's read.
+    s.running = true;
+    setTimeout(run, 0);
 });
 
 EM_JS(void, tarrow_js_sync_on_leave, (), {
-    const sync = function() { Module._tarrow_storage_sync(); };
+    const sync = function() {
+        Module._tarrow_storage_write_now();
+        Module._tarrow_storage_sync();
+    };
     window.addEventListener("pagehide", sync);
     document.addEventListener("visibilitychange", function() {
         if (document.visibilityState === "hidden") sync();
@@ -81,6 +130,7 @@ EMSCRIPTEN_KEEPALIVE void tarrow_storage_synced(int ok) {
     if (!ok) engine::logLine("storage: a copy to IndexedDB failed; the next flush tries again");
 }
 EMSCRIPTEN_KEEPALIVE void tarrow_storage_sync() { engine::syncBrowserStorage(); }
+EMSCRIPTEN_KEEPALIVE void tarrow_storage_write_now() { tarrow_js_write_now(); }
 }
 
 namespace engine {
@@ -91,6 +141,8 @@ void mountBrowserStorage(const std::string& dir, std::function<void(bool loaded)
 }
 
 void syncBrowserStorage() { tarrow_js_sync(); }
+
+void writeBrowserStorageNow() { tarrow_js_write_now(); }
 
 void installBrowserStorageSync() {
     SettingsStore::setFlushedHook(&syncBrowserStorage);

@@ -71,6 +71,10 @@ public:
     // The program is about to end because it was asked to close (window, quit request); the
     // scene is still running.
     virtual void applicationWillTerminate() {}
+    // The platform may end the program from here on without another word (a hidden web page can
+    // be discarded or its tab closed): keep what must survive; the program goes on running.
+    // Nothing by default.
+    virtual void applicationMayBeDiscarded() {}
 };
 
 class DesktopLoop {
@@ -108,6 +112,7 @@ public:
     // ---- Going to the background and back ----------------------------------------------------
     // Installs the application's hooks (not owned; null for the defaults).
     void setLifecycle(AppLifecycle* lifecycle) { lifecycle_ = lifecycle; }
+    AppLifecycle* lifecycle() const { return lifecycle_; }
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return background_; }

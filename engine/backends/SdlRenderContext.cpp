@@ -151,8 +151,37 @@ SDL_Texture* SdlRenderContext::upload(const Texture& texture, SDL_Surface* pixel
     return made;
 }
 
+SDL_Texture* SdlRenderContext::uploadStraight(const Texture& texture, GpuCopy* copy) {
+    // On the software renderer a streaming texture's pixels are the texture itself (on another
+    // renderer they would be a second buffer): there the file is decoded right into them.
+    if (!software_ || !releaseUploaded_ || texture.hasPixelsInMemory() || !texture.canDecodeAgain()) return nullptr;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                          texture.getPixelsWide(), texture.getPixelsHigh());
+    if (!made) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool opaque = false;
+    bool decoded = false;
+    if (SDL_LockTexture(made, nullptr, &pixels, &pitch) == 0) {
+        decoded = texture.decodeInto(static_cast<uint8_t*>(pixels), pitch, opaque);
+        SDL_UnlockTexture(made);
+    }
+    if (!decoded) {
+        SDL_DestroyTexture(made);  // decoded the ordinary way instead (which logs a bad file)
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    ++stats_.texturesMade;
+    copy->opaque = opaque;
+    copy->opaqueKnown = true;
+    return made;
+}
+
 bool SdlRenderContext::knowOpacity(const Texture& texture, GpuCopy* copy) {
     if (!copy->opaqueKnown) {
+        // Uploading it straight from the file finds out too, without a decoded copy.
+        if (!copy->texture && (copy->texture = uploadStraight(texture, copy))) return true;
         if (!texture.getSurface()) return false;
         copy->opaque = texture.isOpaque();
         copy->opaqueKnown = true;
@@ -163,6 +192,7 @@ bool SdlRenderContext::knowOpacity(const Texture& texture, GpuCopy* copy) {
 SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
     GpuCopy* copy = copyFor(texture);
     if (copy->texture) return copy->texture;
+    if ((copy->texture = uploadStraight(texture, copy))) return copy->texture;
     if (!knowOpacity(texture, copy)) return nullptr;
     SDL_Surface* pixels = texture.getSurface();
     if (!pixels) return nullptr;

@@ -16,7 +16,9 @@
 // Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot (one
 // for each context that draws it) and made again when the texture's pixels change (its version).
 // Once uploaded, a picture that came from a file lets go of its decoded pixels (the renderer's
-// copy is the one drawn; the file is decoded again if they are ever needed).
+// copy is the one drawn; the file is decoded again if they are ever needed). On the software
+// renderer a picture file not held decoded is decoded straight into its texture's pixels
+// (Texture::decodeInto), so there is never a second full-size copy of it, not even for a moment.
 //
 // Cheaper pictures. A picture whose pixels are all opaque, drawn at full opacity as a plain copy,
 // is drawn without blending (the result is the same, the work less). The clear at the start of a
@@ -102,6 +104,9 @@ private:
     // This context's copy record for `texture` (made on first use, emptied when its pixels changed).
     GpuCopy* copyFor(const Texture& texture);
     SDL_Texture* upload(const Texture& texture, SDL_Surface* pixels);
+    // The picture file decoded straight into a new texture of the software renderer, its opacity
+    // noted in `copy`; null when that cannot be done (then it is decoded and uploaded).
+    SDL_Texture* uploadStraight(const Texture& texture, GpuCopy* copy);
     // Makes sure the copy knows whether the picture is opaque; false when it has no pixels.
     bool knowOpacity(const Texture& texture, GpuCopy* copy);
     // The picture's `source` region stretched to w x h, made once; null when it should be drawn

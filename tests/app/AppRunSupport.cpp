@@ -52,16 +52,6 @@ std::string RunResult::logText() const {
 
 std::string tarrowBinary() { return std::string(TARROW_BINARY_DIR) + "/app/tarrow"; }
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tarrow-e2e-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
 RunningProgram::RunningProgram(const std::vector<std::string>& command, const std::string& workDir) {
     outPath_ = io_.path() + "/out.txt";
     errPath_ = io_.path() + "/err.txt";
@@ -251,14 +241,21 @@ void StoredGame::write(const std::string& dataDir) const {
     GameData::setStore(nullptr);
 }
 
-StoredGame nearEndGame() {
+StoredGame guidedSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue) {
     StoredGame g;
     g.guided = true;
+    g.players[GAME_COLOR_GREEN].playerType = green;
+    g.players[GAME_COLOR_RED].playerType = red;
+    g.players[GAME_COLOR_YELLOW].playerType = yellow;
+    g.players[GAME_COLOR_BLUE].playerType = blue;
+    return g;
+}
+
+StoredGame nearEndGame() {
+    StoredGame g = personAgainstComputer();
     g.haveInCompleteGame = true;
     g.flyNumber = 3;
     g.planeStyle = 0;
-    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
     for (int p = 0; p < 3; ++p) g.players[GAME_COLOR_RED].planes[p] = {true, -1};
     g.players[GAME_COLOR_RED].planes[3] = {false, 50};
     g.players[GAME_COLOR_RED].current = true;

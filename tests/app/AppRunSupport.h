@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/GameTypes.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace apptest {
 
@@ -35,17 +36,7 @@ struct RunResult {
 std::string tarrowBinary();
 
 // A fresh data directory, removed again when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = enginetest::TempDir;
 
 // `command` started (command[0] looked up on PATH; tarrowBinary() for the program under test) in
 // the working directory `workDir` (empty: this process's), with standard output and error going
@@ -115,6 +106,13 @@ struct StoredGame {
     // `dataDir` (without it every aeroplane is stored in its hangar).
     void write(const std::string& dataDir) const;
 };
+
+// Guided (the help screen already seen) with these seat types, green, red, yellow and blue;
+// everything else as a first start has it.
+StoredGame guidedSeats(PlayerType green, PlayerType red, PlayerType yellow = PLAYER_TYPE_NONE,
+                       PlayerType blue = PLAYER_TYPE_NONE);
+// Green a person (the game waits for its roll), red the computer; guided.
+inline StoredGame personAgainstComputer() { return guidedSeats(PLAYER_TYPE_HUMAN, PLAYER_TYPE_COMPUTER); }
 
 // A saved game about to end: green, a person, has every aeroplane in its hangar and launches
 // only on a six; red, the computer, has three aeroplanes home and the fourth six squares before

@@ -40,6 +40,7 @@
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "tests/app/AppRunSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSeed.h"
 
 namespace {
@@ -272,13 +273,7 @@ struct Reports {
     }
 };
 
-// Captures the engine log while it lives.
-struct LogCapture {
-    LogCapture() : previous(engine::setLogSink([this](const std::string& l) { lines.push_back(l); })) {}
-    ~LogCapture() { engine::setLogSink(previous); }
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-};
+using testsupport::LogCapture;
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -290,10 +285,9 @@ std::string readWhole(const std::string& path) {
 // Four computer seats and a game stored with every aeroplane in its hangar, green to move; the
 // help screen already seen. Continue on the resume prompt then lets the game play by itself.
 apptest::StoredGame computersOnly() {
-    apptest::StoredGame g;
-    g.guided = true;
+    apptest::StoredGame g =
+        apptest::guidedSeats(PLAYER_TYPE_COMPUTER, PLAYER_TYPE_COMPUTER, PLAYER_TYPE_COMPUTER, PLAYER_TYPE_COMPUTER);
     g.haveInCompleteGame = true;
-    for (auto& p : g.players) p.playerType = PLAYER_TYPE_COMPUTER;
     g.players[GAME_COLOR_GREEN].current = true;
     return g;
 }

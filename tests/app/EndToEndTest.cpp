@@ -40,15 +40,10 @@ std::string lines(std::initializer_list<std::string> parts) {
 // hangar, on the ring, in the home column and home; red (a person) to move, so nothing moves
 // until someone taps the die.
 StoredGame midGame() {
-    StoredGame g;
-    g.guided = true;
+    StoredGame g = guidedSeats(PLAYER_TYPE_HUMAN, PLAYER_TYPE_HUMAN, PLAYER_TYPE_COMPUTER);
     g.haveInCompleteGame = true;
     g.flyNumber = 1;
     g.planeStyle = 2;
-    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_HUMAN;
-    g.players[GAME_COLOR_YELLOW].playerType = PLAYER_TYPE_COMPUTER;
-    g.players[GAME_COLOR_BLUE].playerType = PLAYER_TYPE_NONE;
     const PlaneState green[4] = {{true, -1}, {false, 10}, {false, -1}, {false, 51}};
     const PlaneState red[4] = {{false, 5}, {false, 5}, {false, -1}, {false, 33}};
     const PlaneState yellow[4] = {{false, 0}, {false, -1}, {false, 22}, {false, -1}};
@@ -149,11 +144,7 @@ TEST(EndToEnd, StartOpensSetupWhoseStartBeginsAGameUnderTheHelpUntilItIsClosed) 
 
 TEST(EndToEnd, PauseHomeStoresTheGameAndTheNextStartOffersToResumeIt) {
     TempDir dir;
-    StoredGame seats;
-    seats.guided = true;
-    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    seats.players[GAME_COLOR_BLUE].playerType = PLAYER_TYPE_COMPUTER;
-    seats.write(dir.path());
+    guidedSeats(PLAYER_TYPE_HUMAN, PLAYER_TYPE_NONE, PLAYER_TYPE_NONE, PLAYER_TYPE_COMPUTER).write(dir.path());
 
     const std::string script = kToMenu + kOpenSetup + kStartGame +
                                lines({"key back", "wait 0.5", tapLine(tap::kPauseHome), "wait 0.5"}) + kOpenSetup;
@@ -250,11 +241,8 @@ std::string greenHangar(int k) {
 
 TEST(EndToEnd, TwoFingersOnTwoAeroplanesMoveOnlyOne) {
     TempDir dir;
-    StoredGame seats;
-    seats.guided = true;
+    StoredGame seats = personAgainstComputer();
     seats.flyNumber = 0;  // 1, 3 and 5 launch
-    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
     seats.write(dir.path());
     // Under seed 3 green's first roll is a 5: every green aeroplane may launch. Two fingers go
     // down on two of them and lift in turn.
@@ -320,11 +308,7 @@ TEST(EndToEnd, BackWithTheSetupScreenOpenSlidesItAwayInsteadOfAskingToExit) {
 
 TEST(EndToEnd, BackDuringPlayPausesTheBoardAndASecondPressContinuesIt) {
     TempDir dir;
-    StoredGame seats;
-    seats.guided = true;
-    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
-    seats.write(dir.path());
+    personAgainstComputer().write(dir.path());
     // Green (a person) is to move: while paused the die cannot be rolled, after the second back
     // key it can.
     const std::string script = kToMenu + kOpenSetup + kStartGame +
@@ -440,11 +424,7 @@ TEST(EndToEnd, TheMenuMusicSwitchTurnsMusicAndEffectsTogetherAndIsRememberedAtTh
 
 TEST(EndToEnd, TheGameScreenMusicSwitchDoesTheSameAndTheMenuShowsIt) {
     TempDir dir;
-    StoredGame seats;
-    seats.guided = true;
-    seats.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    seats.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
-    seats.write(dir.path());
+    personAgainstComputer().write(dir.path());
     // Off on the game screen, then a sound that would play (the die) stays silent.
     const std::string script =
         kToMenu + kOpenSetup + kStartGame + lines({tapLine(tap::kGameMusic), "wait 0.1", tapLine(tap::kDie), "wait 2"});

@@ -29,42 +29,7 @@ std::string longWait() {
 const std::string kLongWait = longWait();
 const std::string kSavedLine = "GameLayer: the game in progress is saved for the next start";
 
-// Green is a person (the game waits for its roll), red the computer; the help has been seen.
-StoredGame personAgainstComputer() {
-    StoredGame g;
-    g.guided = true;
-    g.players[GAME_COLOR_GREEN].playerType = PLAYER_TYPE_HUMAN;
-    g.players[GAME_COLOR_RED].playerType = PLAYER_TYPE_COMPUTER;
-    g.players[GAME_COLOR_YELLOW].playerType = PLAYER_TYPE_NONE;
-    g.players[GAME_COLOR_BLUE].playerType = PLAYER_TYPE_NONE;
-    return g;
-}
-
-// Sets environment variables for as long as it lives.
-class ScopedEnv {
-public:
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had) {
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            } else {
-                unsetenv(it->name.c_str());
-            }
-        }
-    }
-    void set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? old : "", old != nullptr});
-        setenv(name, value.c_str(), 1);
-    }
-
-private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved_;
-};
+using enginetest::ScopedEnv;
 
 // The game the store holds is the new one, untouched, with green to move; and the next start
 // offers to resume it.
@@ -89,7 +54,7 @@ protected:
         const std::string xvfb = testsupport::findXvfb();
         ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
         ASSERT_TRUE(xvfb_.start(xvfb)) << "Xvfb did not start";
-        env_.set("DISPLAY", xvfb_.display());
+        env_.set("DISPLAY", xvfb_.display().c_str());
         env_.set("SDL_VIDEODRIVER", "x11");
         env_.set("SDL_AUDIODRIVER", "dummy");
         // The X client and D-Bus libraries keep allocations of their own until exit; in a

@@ -13,6 +13,7 @@
 #include "data/SavedGameBlock.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -25,20 +26,7 @@ const std::string kZero = "9K==";
 
 std::string encoded(const std::string& digits) { return QBTools::qbEncodeData(digits); }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    // Number of captured lines that start with `prefix`.
-    std::size_t count(const std::string& prefix) const {
-        std::size_t n = 0;
-        for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
-        return n;
-    }
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { engine::setLogSink(previous); }
-};
+using testsupport::LogCapture;
 
 // A settings store in a fresh temporary directory, made the GameData store. reopen() closes
 // the store and opens the file again, as a new launch would.

@@ -9,6 +9,7 @@
 
 #include "engine/Language.h"
 #include "engine/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -44,15 +45,7 @@ std::string referenceEncode(const std::string& bytes) {
     return out;
 }
 
-// Captures engine log lines for the lifetime of the object.
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { engine::setLogSink(previous); }
-};
+using testsupport::LogCapture;
 
 // --- qbEncodeData / qbDecodeData ---------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // Small fixtures for the engine tests: a scratch directory, environment variables restored on
-// scope exit, and a capture of engine log lines.
+// scope exit, and a capture of engine log lines (tests/support/LogCapture.h).
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace enginetest {
 
@@ -70,27 +71,6 @@ private:
 };
 
 // Collects engine log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        old_ = engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(std::move(old_)); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // True when some line contains `part`.
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines) {
-            if (l.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink old_;
-};
+using LogCapture = testsupport::LogCapture;
 
 }  // namespace enginetest

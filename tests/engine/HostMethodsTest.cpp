@@ -1,6 +1,7 @@
 #include "engine/HostMethods.h"
 
 #include "engine/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ const std::string kQB = "com/quillbird/playbridge/QBPlatformHandler";
 const std::string kPH = "com/quillbird/playbridge/PlatformHandler";
 const std::string kStr = "Ljava/lang/String;";
 
-// Captures log lines for the lifetime of the object.
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { engine::setLogSink(previous); }
-};
+using testsupport::LogCapture;
 
 TEST(HostSignatureTest, ParsesSupportedCodesAndRejectsTheRest) {
     struct Case {

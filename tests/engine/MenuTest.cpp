@@ -33,14 +33,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         // Something beneath the menu that takes every touch the menu leaves.
-        below_ = Node::create();
-        auto listener = engine::EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
-            ++belowTouches_;
-            return true;
-        };
-        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below_.get());
-        scene()->addChild(below_, -1);
+        addTouchCounterBelow();
         menu_ = Menu::create();
         scene()->addChild(menu_);
     }
@@ -53,8 +46,6 @@ protected:
         return item;
     }
 
-    RefPtr<Node> below_;
-    int belowTouches_ = 0;
     RefPtr<Menu> menu_;
     std::vector<std::string> calls_;
 };
@@ -71,7 +62,7 @@ TEST_F(MenuTest, PressSelectsAndReleaseInsideActivatesOnce) {
     EXPECT_FALSE(item->isSelected());
     EXPECT_TRUE(item->getNormalImage()->isVisible());
     EXPECT_EQ(calls_, std::vector<std::string>{"a"});
-    EXPECT_EQ(belowTouches_, 0) << "the menu swallows the touches it takes";
+    EXPECT_EQ(touchesBelow(), 0) << "the menu swallows the touches it takes";
 }
 
 TEST_F(MenuTest, FingerPathsDecideWhatRuns) {
@@ -97,7 +88,7 @@ TEST_F(MenuTest, FingerPathsDecideWhatRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         calls_.clear();
-        belowTouches_ = 0;
+        clearTouchesBelow();
         for (const Step& s : c.steps) {
             if (s.what == 'd') engine().touchDown(s.x, s.y);
             if (s.what == 'm') engine().touchMove(s.x, s.y);
@@ -105,7 +96,7 @@ TEST_F(MenuTest, FingerPathsDecideWhatRuns) {
             if (s.what == 'c') engine().touchCancel(s.x, s.y);
         }
         EXPECT_EQ(calls_, c.calls);
-        EXPECT_EQ(belowTouches_, c.belowTouches);
+        EXPECT_EQ(touchesBelow(), c.belowTouches);
         EXPECT_EQ(menu_->getState(), Menu::State::WAITING);
         EXPECT_EQ(menu_->getSelectedItem(), nullptr);
     }
@@ -118,7 +109,7 @@ TEST_F(MenuTest, DisabledHiddenAndCoveredItemsAreNotTaken) {
     EXPECT_FALSE(item->getNormalImage()->isVisible());
     engine().tap(200, 300);
     EXPECT_TRUE(calls_.empty());
-    EXPECT_EQ(belowTouches_, 1) << "a disabled item lets the touch through";
+    EXPECT_EQ(touchesBelow(), 1) << "a disabled item lets the touch through";
     item->activate();
     EXPECT_TRUE(calls_.empty()) << "a disabled item never calls back";
 
@@ -145,7 +136,7 @@ TEST_F(MenuTest, DisabledHiddenAndCoveredItemsAreNotTaken) {
     top->setLocalZOrder(-1);
     engine().tap(200, 300);
     EXPECT_EQ(calls_, (std::vector<std::string>{"top", "a"}));
-    EXPECT_EQ(belowTouches_, 4) << "disabled item, hidden item, disabled menu, hidden menu";
+    EXPECT_EQ(touchesBelow(), 4) << "disabled item, hidden item, disabled menu, hidden menu";
 }
 
 TEST_F(MenuTest, AnItemMayRemoveItsMenuFromItsCallback) {
@@ -166,7 +157,7 @@ TEST_F(MenuTest, AnItemMayRemoveItsMenuFromItsCallback) {
     EXPECT_EQ(itemSeen, raw) << "the sender is the item";
     EXPECT_EQ(scene()->getChildrenCount(), 1u) << "only the node below is left";
     engine().tap(200, 300);
-    EXPECT_EQ(belowTouches_, 1) << "the removed menu takes no more touches";
+    EXPECT_EQ(touchesBelow(), 1) << "the removed menu takes no more touches";
 }
 
 TEST_F(MenuTest, LeavingTheStageMidTouchUnselectsAndForgetsTheTouch) {
@@ -241,7 +232,7 @@ TEST_F(MenuTest, ToggleSubItemsPassOpacityAndTintToTheirLooks) {
     EXPECT_EQ(faint->getNormalImage()->getDisplayedOpacity(), 0);
     EXPECT_EQ(faint->getNormalImage()->getDisplayedColor(), engine::Color3B::GRAY);
     engine().tap(300, 300);
-    EXPECT_EQ(belowTouches_, 0) << "an invisible (opacity 0) item is still tappable";
+    EXPECT_EQ(touchesBelow(), 0) << "an invisible (opacity 0) item is still tappable";
 }
 
 TEST_F(MenuTest, LabelItemGrowsWhilePressedAndGreysWhenDisabled) {

@@ -746,6 +746,22 @@ TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwar
     EXPECT_EQ(cut->getPixels(), nullptr);
     EXPECT_EQ(cut->getPixels(), nullptr);
     EXPECT_EQ(log.lines.size(), 1u);
+
+    // Drawn, such a file is not decoded into the renderer's texture either: the same one line,
+    // and the picture leaves what is below it as it was.
+    RefPtr<Texture> cutDrawn = Texture::createDeferred(dir.file("cut.png"));
+    ASSERT_TRUE(cutDrawn);
+    auto broken = Node::create();
+    auto brokenPicture = picture(cutDrawn, Vec2(50, 50));
+    brokenPicture->setScale(3);
+    broken->addChild(brokenPicture);
+    const Color4B before = target->pixel(50, 50);
+    log.lines.clear();
+    target->render(*broken, kSquare);
+    target->render(*broken, kSquare);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(target->pixel(50, 50), before) << "the clear shows, not the last frame's picture";
+    EXPECT_EQ(target->pixel(50, 50), target->pixel(5, 5));
 }
 
 TEST(LabelRenderTest, TheTextIsDrawnInsideTheLabelsBox) {

@@ -16,9 +16,27 @@
 
 #include "EngineTestSupport.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using engine::MixerAudioEngine;
 
 namespace {
+
+// Opens the mixer on a device that cannot open. The mixer's library is then let go of again, and
+// with it the small allocations its decoders' libraries made when loaded, which the leak checker
+// would count as lost: it is not told of what is allocated meanwhile.
+std::shared_ptr<MixerAudioEngine> openWithoutDevice() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    std::shared_ptr<MixerAudioEngine> audio = MixerAudioEngine::open();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return audio;
+}
 
 // Writes a mono 16-bit PCM WAV of `seconds` of a 440 Hz tone at 22050 Hz.
 void writeToneWav(const std::string& path, double seconds) {
@@ -143,7 +161,7 @@ TEST(MixerAudioOpen, ADeviceThatCannotOpenGivesOneLogLineAndNoLibraryNoise) {
     ASSERT_NE(capture, nullptr);
     const int saved = ::dup(STDERR_FILENO);
     ::dup2(::fileno(capture), STDERR_FILENO);
-    std::shared_ptr<MixerAudioEngine> audio = MixerAudioEngine::open();
+    std::shared_ptr<MixerAudioEngine> audio = openWithoutDevice();
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
@@ -160,6 +178,40 @@ TEST(MixerAudioOpen, ADeviceThatCannotOpenGivesOneLogLineAndNoLibraryNoise) {
     for (const std::string& l : lines) audioLines += l.rfind("audio:", 0) == 0;
     EXPECT_EQ(audioLines, 1) << ::testing::PrintToString(lines);
 }
+
+#if defined(TARROW_MIXER_LIBRARY)
+// Whether the mixer's library file is mapped into this process.
+bool mixerLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(TARROW_MIXER_LIBRARY) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The mixer is opened with the sound device, not with the program, and let go of again when no
+// device opens (each test case runs in a process of its own).
+TEST(MixerAudioOpen, TheMixerLibraryIsLoadedWithTheDeviceAndLetGoOfWithoutOne) {
+    EXPECT_FALSE(mixerLibraryMapped()) << "loaded before any device was asked for";
+    enginetest::ScopedEnv env;
+    env.set("SDL_AUDIODRIVER", "alsa");
+    env.set("AUDIODEV", "hw:97");
+    std::vector<std::string> lines;
+    engine::LogSink old = engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    std::shared_ptr<MixerAudioEngine> none = openWithoutDevice();
+    engine::setLogSink(old);
+    if (!none) {
+        EXPECT_FALSE(mixerLibraryMapped()) << "kept after no device opened";
+    }
+    none.reset();
+    env.set("SDL_AUDIODRIVER", "dummy");
+    std::shared_ptr<MixerAudioEngine> audio = MixerAudioEngine::open();
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(mixerLibraryMapped());
+    EXPECT_EQ(audio->playingEffectCount(), 0);
+}
+#endif
 
 TEST(MixerResampleTest, LinearInterpolationAtThePitchRate) {
     // A mono ramp 0, 1000, 2000, ..., 7000.

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,45 @@ void pushWindowEvent(SDL_Window* window, Uint8 which) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+// A scene for the letterbox: the design area green, with a blue square in its top left corner.
+RefPtr<Scene> letterboxScene() {
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 200, 0, 255), 750, 1334));
+    auto corner = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    corner->setPosition(0, 1234);
+    scene->addChild(corner);
+    return scene;
+}
+
+// The window's picture as RGBA pixels (freed with it).
+struct WindowPicture {
+    explicit WindowPicture(SdlWindow& window) {
+        enginetest::TempDir dir;
+        if (!window.saveScreenshot(dir.file("shot.png"))) return;
+        SDL_Surface* png = IMG_Load(dir.file("shot.png").c_str());
+        if (!png) return;
+        surface = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(png);
+    }
+    ~WindowPicture() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Color4B at(int x, int y) const {
+        const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        return Color4B(p[0], p[1], p[2], 255);
+    }
+    SDL_Surface* surface = nullptr;
+};
+
+// Waits for the X server (or SDL) to give the window `size`; true when it has.
+bool waitForSize(DesktopLoop* loop, const Size& size) {
+    for (int i = 0; i < 200 && loop->window().windowSize() != size; ++i) {
+        loop->pumpEvents();
+        SDL_Delay(10);
+    }
+    return loop->window().windowSize() == size;
+}
+
 class WindowTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -170,18 +210,27 @@ protected:
         headless_.reset();
         if (leaksIgnored_) ignoreLeaksOfDisplayLibraries(false);
     }
-    // Opens the loop with a window of `w` x `h` (0: the default size), without sound.
+    // A loop's settings: a window of `w` x `h` (0: the default size), without sound.
+    static DesktopLoop::Config loopConfig(int w, int h) {
+        DesktopLoop::Config c;
+        c.window.width = w;
+        c.window.height = h;
+        c.openAudio = false;
+        return c;
+    }
+    // Opens the loop as `c` says; null (a failure) when it could not.
+    DesktopLoop* openWith(const DesktopLoop::Config& c) {
+        std::string error;
+        loop_ = DesktopLoop::open(c, &error);
+        EXPECT_TRUE(loop_) << error;
+        return loop_.get();
+    }
+    // Opens the loop with a window of `w` x `h`, titled by the application's name.
     DesktopLoop* open(int w = 450, int h = 800) {
         engine::AppInfo app;
         app.displayName = "Window Test";
         engine::setAppInfo(app);
-        DesktopLoop::Config config;
-        config.window.width = w;
-        config.window.height = h;
-        config.openAudio = false;
-        std::string error;
-        loop_ = DesktopLoop::open(config, &error);
-        EXPECT_TRUE(loop_) << error;
+        openWith(loopConfig(w, h));
         // Let the events of the window's appearance (mapping, the pointer entering) arrive and
         // go before the test injects its own.
         for (int i = 0; loop_ && i < 10; ++i) {
@@ -190,7 +239,24 @@ protected:
         }
         return loop_.get();
     }
+    // open(), then the probe scene running, its listeners heard in heard_.
+    DesktopLoop* openWithProbe(int w = 450, int h = 800) {
+        if (!open(w, h)) return nullptr;
+        Director::getInstance()->runWithScene(probeScene(heard_));
+        return loop_.get();
+    }
+    // The letterbox scene in a 450 x 800 window under the SHOW_ALL design policy; each fullscreen
+    // switch is told to `told`.
+    DesktopLoop* openLetterboxed(std::vector<bool>& told) {
+        Director::getInstance()->setDesignResolutionSize(750, 1334, ResolutionPolicy::SHOW_ALL);
+        DesktopLoop::Config c = loopConfig(450, 800);
+        c.fullscreenChanged = [&told](bool on) { told.push_back(on); };
+        if (!openWith(c)) return nullptr;
+        Director::getInstance()->runWithScene(letterboxScene());
+        return loop_.get();
+    }
 
+    Heard heard_;
     enginetest::ScopedEnv env_;
     testsupport::XvfbServer xvfb_;
     std::unique_ptr<Headless> headless_;
@@ -281,10 +347,8 @@ TEST(WindowRendererTest, SoftwareRasterisersAreKnownByTheirOpenGLName) {
 }
 
 TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
-    DesktopLoop* loop = open(450, 800);
+    DesktopLoop* loop = openWithProbe(450, 800);
     ASSERT_TRUE(loop);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     pushMouse(SDL_MOUSEMOTION, 10, 10);                          // no button down yet: not a touch
     pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);  // other buttons: nothing
     pushMouse(SDL_MOUSEBUTTONDOWN, 225, 400);
@@ -292,23 +356,21 @@ TEST_P(WindowTest, TheLeftButtonIsATouchAtDesignCoordinates) {
     pushMouse(SDL_MOUSEBUTTONUP, 45, 80);
     pushMouse(SDL_MOUSEBUTTONUP, 45, 80, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(loop->pumpEvents());
-    EXPECT_TRUE(heard.touches.empty()) << "input waits for the frame's first phase";
+    EXPECT_TRUE(heard_.touches.empty()) << "input waits for the frame's first phase";
     loop->runFrame(0.02f);
-    ASSERT_EQ(heard.touches.size(), 3u);
+    ASSERT_EQ(heard_.touches.size(), 3u);
     // Window 450 x 800 over 750 x 1334: x times 1.6667, y flipped and times 1.6675.
     const std::pair<char, Vec2> expected[] = {{'b', {375, 667}}, {'m', {75, 1200.6f}}, {'e', {75, 1200.6f}}};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(heard.touches[i].first, expected[i].first);
-        EXPECT_TRUE(heard.touches[i].second.fuzzyEquals(expected[i].second, 0.5f))
-            << heard.touches[i].second.x << "," << heard.touches[i].second.y;
+        EXPECT_EQ(heard_.touches[i].first, expected[i].first);
+        EXPECT_TRUE(heard_.touches[i].second.fuzzyEquals(expected[i].second, 0.5f))
+            << heard_.touches[i].second.x << "," << heard_.touches[i].second.y;
     }
 }
 
 TEST_P(WindowTest, EachFingerOnATouchScreenIsATouchOfItsOwn) {
-    DesktopLoop* loop = open(450, 800);
+    DesktopLoop* loop = openWithProbe(450, 800);
     ASSERT_TRUE(loop);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     pushFinger(SDL_FINGERDOWN, 100, 0.5f, 0.5f);
     pushMouseFromTouch(SDL_MOUSEBUTTONDOWN, 225, 400);  // SDL's copy of the finger: left out
     pushFinger(SDL_FINGERDOWN, 200, 0.1f, 0.1f);
@@ -321,26 +383,26 @@ TEST_P(WindowTest, EachFingerOnATouchScreenIsATouchOfItsOwn) {
     ASSERT_TRUE(loop->pumpEvents());
     loop->runFrame(0.02f);
     const std::vector<std::pair<char, int>> expected = {{'b', 1}, {'b', 2}, {'m', 2}, {'e', 1}, {'b', 1}, {'e', 2}};
-    ASSERT_EQ(heard.touches.size(), expected.size());
+    ASSERT_EQ(heard_.touches.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(heard.touches[i].first, expected[i].first) << i;
-        EXPECT_EQ(heard.touchIds[i], expected[i].second) << i;
+        EXPECT_EQ(heard_.touches[i].first, expected[i].first) << i;
+        EXPECT_EQ(heard_.touchIds[i], expected[i].second) << i;
     }
     // Normalised window positions in design coordinates, y up.
-    EXPECT_TRUE(heard.touches[0].second.fuzzyEquals(Vec2(375, 667), 1)) << heard.touches[0].second.x;
-    EXPECT_TRUE(heard.touches[1].second.fuzzyEquals(Vec2(75, 1200.6f), 1)) << heard.touches[1].second.y;
-    EXPECT_TRUE(heard.touches[2].second.fuzzyEquals(Vec2(150, 1200.6f), 1)) << heard.touches[2].second.x;
+    EXPECT_TRUE(heard_.touches[0].second.fuzzyEquals(Vec2(375, 667), 1)) << heard_.touches[0].second.x;
+    EXPECT_TRUE(heard_.touches[1].second.fuzzyEquals(Vec2(75, 1200.6f), 1)) << heard_.touches[1].second.y;
+    EXPECT_TRUE(heard_.touches[2].second.fuzzyEquals(Vec2(150, 1200.6f), 1)) << heard_.touches[2].second.x;
     // A finger still down when the window is minimised is cancelled.
-    heard.touches.clear();
-    heard.touchIds.clear();
+    heard_.touches.clear();
+    heard_.touchIds.clear();
     pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_MINIMIZED);
     pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_RESTORED);
     pushFinger(SDL_FINGERUP, 300, 0.9f, 0.9f);  // lifted while away: no end
     ASSERT_TRUE(loop->pumpEvents());
     loop->runFrame(0.02f);
-    ASSERT_EQ(heard.touches.size(), 1u);
-    EXPECT_EQ(heard.touches[0].first, 'c');
-    EXPECT_EQ(heard.touchIds[0], 1);
+    ASSERT_EQ(heard_.touches.size(), 1u);
+    EXPECT_EQ(heard_.touches[0].first, 'c');
+    EXPECT_EQ(heard_.touchIds[0], 1);
 }
 
 // Records the lifecycle's terminate calls, and whether a scene still ran at the time.
@@ -355,76 +417,63 @@ struct TerminateProbe : AppLifecycle {
     bool sceneWasRunning = false;
 };
 
-TEST_P(WindowTest, ClosingTheWindowTellsTheLifecycleOnceBeforeTheLoopEnds) {
-    DesktopLoop* loop = open(450, 800);
+// With `loop` open on the probe scene: a TerminateProbe as its lifecycle, a frame, then what `ask`
+// pushes ends the loop, and the lifecycle heard of it once while the scene still ran.
+void expectOneTerminationWhen(DesktopLoop* loop, const std::function<void(DesktopLoop&)>& ask) {
     ASSERT_TRUE(loop);
     TerminateProbe lifecycle;
     loop->setLifecycle(&lifecycle);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     Director::getInstance()->mainLoop(0.02f);
-    pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_CLOSE);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;  // the window manager may send both: heard once
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    ask(*loop);
     EXPECT_FALSE(loop->pumpEvents());
     EXPECT_EQ(lifecycle.terminations, 1);
     EXPECT_TRUE(lifecycle.sceneWasRunning);
     loop->setLifecycle(nullptr);
+}
+
+void pushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+}
+
+TEST_P(WindowTest, ClosingTheWindowTellsTheLifecycleOnceBeforeTheLoopEnds) {
+    expectOneTerminationWhen(openWithProbe(), [](DesktopLoop& loop) {
+        pushWindowEvent(loop.window().window(), SDL_WINDOWEVENT_CLOSE);
+        pushQuit();  // the window manager may send both: heard once
+    });
 }
 
 TEST_P(WindowTest, AQuitRequestTellsTheLifecycleOnceBeforeTheLoopEnds) {
-    DesktopLoop* loop = open(450, 800);
-    ASSERT_TRUE(loop);
-    TerminateProbe lifecycle;
-    loop->setLifecycle(&lifecycle);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
-    Director::getInstance()->mainLoop(0.02f);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;  // also how SIGINT and SIGTERM arrive with a window
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    EXPECT_FALSE(loop->pumpEvents());
-    EXPECT_EQ(lifecycle.terminations, 1);
-    EXPECT_TRUE(lifecycle.sceneWasRunning);
-    loop->setLifecycle(nullptr);
+    expectOneTerminationWhen(openWithProbe(), [](DesktopLoop&) {
+        pushQuit();  // also how SIGINT and SIGTERM arrive with a window
+        pushQuit();
+    });
 }
 
 TEST_P(WindowTest, AResizedWindowStillShowsAndMapsTheWholeDesignArea) {
-    DesktopLoop* loop = open(450, 800);
+    DesktopLoop* loop = openWithProbe(450, 800);
     ASSERT_TRUE(loop);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     SDL_SetWindowSize(loop->window().window(), 600, 300);  // wider than tall now
-    for (int i = 0; i < 200 && loop->window().windowSize() != Size(600, 300); ++i) {
-        loop->pumpEvents();
-        SDL_Delay(10);  // the X server applies the new size asynchronously
-    }
-    ASSERT_EQ(loop->window().windowSize(), Size(600, 300));
+    ASSERT_TRUE(waitForSize(loop, Size(600, 300)));
     pushMouse(SDL_MOUSEBUTTONDOWN, 150, 75);
     ASSERT_TRUE(loop->pumpEvents());
     Director::getInstance()->mainLoop(0.02f);
     // (Under X the real pointer may add moves once the window has changed under it.)
-    ASSERT_GE(heard.touches.size(), 1u);
-    EXPECT_EQ(heard.touches[0].first, 'b');
-    EXPECT_TRUE(heard.touches[0].second.fuzzyEquals(Vec2(187.5f, 1000.5f), 0.5f))
-        << heard.touches[0].second.x << "," << heard.touches[0].second.y;
+    ASSERT_GE(heard_.touches.size(), 1u);
+    EXPECT_EQ(heard_.touches[0].first, 'b');
+    EXPECT_TRUE(heard_.touches[0].second.fuzzyEquals(Vec2(187.5f, 1000.5f), 0.5f))
+        << heard_.touches[0].second.x << "," << heard_.touches[0].second.y;
     EXPECT_EQ(loop->window().renderContext().viewport().output, loop->window().outputSize());
-    enginetest::TempDir dir;
-    ASSERT_TRUE(loop->window().saveScreenshot(dir.file("wide.png")));
-    SDL_Surface* shot = IMG_Load(dir.file("wide.png").c_str());
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->w, static_cast<int>(loop->window().outputSize().width));
-    EXPECT_EQ(shot->h, static_cast<int>(loop->window().outputSize().height));
-    SDL_FreeSurface(shot);
+    WindowPicture shot(loop->window());
+    ASSERT_TRUE(shot.surface);
+    EXPECT_EQ(shot.surface->w, static_cast<int>(loop->window().outputSize().width));
+    EXPECT_EQ(shot.surface->h, static_cast<int>(loop->window().outputSize().height));
 }
 
 TEST_P(WindowTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
-    DesktopLoop* loop = open();
+    DesktopLoop* loop = openWithProbe();
     ASSERT_TRUE(loop);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a, SDLK_RETURN}) {
         pushKey(key, true);
         pushKey(key, false);
@@ -432,34 +481,24 @@ TEST_P(WindowTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
     ASSERT_TRUE(loop->pumpEvents());
     loop->runFrame(0.02f);
     const std::vector<std::pair<char, int>> expected = {{'p', 6}, {'r', 6}, {'p', 6}, {'r', 6}, {'p', 6}, {'r', 6}};
-    EXPECT_EQ(heard.keys, expected);
+    EXPECT_EQ(heard_.keys, expected);
 }
 
 TEST_P(WindowTest, TheWindowShowsTheDesignAreaStretched) {
-    DesktopLoop* loop = open(300, 400);
+    DesktopLoop* loop = openWithProbe(300, 400);
     ASSERT_TRUE(loop);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
-    enginetest::TempDir dir;
     Director::getInstance()->mainLoop(0.02f);  // draw without presenting, then read it back
-    ASSERT_TRUE(loop->window().saveScreenshot(dir.file("window.png")));
-    SDL_Surface* shot = IMG_Load(dir.file("window.png").c_str());
-    ASSERT_TRUE(shot);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
-    ASSERT_TRUE(rgba);
-    Size out = loop->window().outputSize();
-    EXPECT_EQ(rgba->w, static_cast<int>(out.width));
-    auto at = [&](int x, int y) {
-        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return Color4B(p[0], p[1], p[2], 255);
-    };
-    const int w = rgba->w, h = rgba->h;
-    EXPECT_EQ(at(2, 2), Color4B(255, 0, 0, 255));
-    EXPECT_EQ(at(w / 2 - 3, h - 3), Color4B(255, 0, 0, 255)) << "the red half ends at the middle";
-    EXPECT_EQ(at(w / 2 + 3, h / 2), Color4B(0, 0, 0, 255));
-    EXPECT_EQ(at(w - 2, 2), Color4B(0, 0, 0, 255));
-    SDL_FreeSurface(rgba);
-    SDL_FreeSurface(shot);
+    {
+        WindowPicture shot(loop->window());
+        ASSERT_TRUE(shot.surface);
+        Size out = loop->window().outputSize();
+        EXPECT_EQ(shot.surface->w, static_cast<int>(out.width));
+        const int w = shot.surface->w, h = shot.surface->h;
+        EXPECT_EQ(shot.at(2, 2), Color4B(255, 0, 0, 255));
+        EXPECT_EQ(shot.at(w / 2 - 3, h - 3), Color4B(255, 0, 0, 255)) << "the red half ends at the middle";
+        EXPECT_EQ(shot.at(w / 2 + 3, h / 2), Color4B(0, 0, 0, 255));
+        EXPECT_EQ(shot.at(w - 2, 2), Color4B(0, 0, 0, 255));
+    }
     loop->runFrame(0.02f);
     EXPECT_EQ(loop->framesPresented(), 1u);
 }
@@ -472,14 +511,12 @@ public:
 };
 
 TEST_P(WindowTest, MinimisingGoesToTheBackgroundAndRestoringComesBack) {
-    DesktopLoop* loop = open();
+    DesktopLoop* loop = openWithProbe();
     ASSERT_TRUE(loop);
     auto* audio = dynamic_cast<RecordingAudioEngine*>(&AudioEngine::getInstance());
     ASSERT_TRUE(audio) << "without a sound device the recording audio stays";
     audio->reset();
     audio->playBackgroundMusic("sound/bg.mp3", true);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     loop->runFrame(0.02f);
 
     pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_MINIMIZED);
@@ -509,31 +546,26 @@ TEST_P(WindowTest, MinimisingGoesToTheBackgroundAndRestoringComesBack) {
 }
 
 TEST_P(WindowTest, ATouchHeldWhenMinimisedIsCancelled) {
-    DesktopLoop* loop = open(450, 800);
+    DesktopLoop* loop = openWithProbe(450, 800);
     ASSERT_TRUE(loop);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     pushMouse(SDL_MOUSEBUTTONDOWN, 225, 400);
     pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_MINIMIZED);
     pushWindowEvent(loop->window().window(), SDL_WINDOWEVENT_RESTORED);
     pushMouse(SDL_MOUSEBUTTONUP, 225, 400);  // the button came up while away: no end
     ASSERT_TRUE(loop->pumpEvents());
     loop->runFrame(0.02f);
-    ASSERT_EQ(heard.touches.size(), 2u);
-    EXPECT_EQ(heard.touches[0].first, 'b');
-    EXPECT_EQ(heard.touches[1].first, 'c');
+    ASSERT_EQ(heard_.touches.size(), 2u);
+    EXPECT_EQ(heard_.touches[0].first, 'b');
+    EXPECT_EQ(heard_.touches[1].first, 'c');
 }
 
 TEST_P(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
     DesktopLoop* loop = open();
     ASSERT_TRUE(loop);
-    Heard heard;
-    auto scene = probeScene(heard);
+    auto scene = probeScene(heard_);
     Director::getInstance()->runWithScene(scene);
     EXPECT_TRUE(scene->isRunning());
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    pushQuit();
     EXPECT_EQ(loop->run(), 0);
     EXPECT_TRUE(Director::getInstance()->isEnded());
     EXPECT_FALSE(scene->isRunning()) << "the scene left the stage";
@@ -631,45 +663,6 @@ TEST_P(WindowTest, InputWakesASleepingLoopAtOnce) {
     EXPECT_LT(heardAt, 1.0) << "the click did not wait for the timer";
 }
 
-// A scene for the letterbox: the design area green, with a blue square in its top left corner.
-RefPtr<Scene> letterboxScene() {
-    auto scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(0, 200, 0, 255), 750, 1334));
-    auto corner = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
-    corner->setPosition(0, 1234);
-    scene->addChild(corner);
-    return scene;
-}
-
-// The window's picture as RGBA pixels (freed with it).
-struct WindowPicture {
-    explicit WindowPicture(SdlWindow& window) {
-        enginetest::TempDir dir;
-        if (!window.saveScreenshot(dir.file("shot.png"))) return;
-        SDL_Surface* png = IMG_Load(dir.file("shot.png").c_str());
-        if (!png) return;
-        surface = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(png);
-    }
-    ~WindowPicture() {
-        if (surface) SDL_FreeSurface(surface);
-    }
-    Color4B at(int x, int y) const {
-        const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-        return Color4B(p[0], p[1], p[2], 255);
-    }
-    SDL_Surface* surface = nullptr;
-};
-
-// Waits for the X server (or SDL) to give the window `size`; true when it has.
-bool waitForSize(DesktopLoop* loop, const Size& size) {
-    for (int i = 0; i < 200 && loop->window().windowSize() != size; ++i) {
-        loop->pumpEvents();
-        SDL_Delay(10);
-    }
-    return loop->window().windowSize() == size;
-}
-
 // The picture of one frame shows the design area exactly in the letterbox rectangle that its
 // aspect gives: green inside up to its edges, the blue corner at its top left, black bars outside.
 void expectLetterboxed(DesktopLoop* loop, const char* what) {
@@ -707,18 +700,9 @@ void expectLetterboxed(DesktopLoop* loop, const char* what) {
 }
 
 TEST_P(WindowTest, TheDesignAreaKeepsItsAspectInAResizedAndAFullscreenWindow) {
-    Director::getInstance()->setDesignResolutionSize(750, 1334, ResolutionPolicy::SHOW_ALL);
     std::vector<bool> told;
-    DesktopLoop::Config config;
-    config.window.width = 450;
-    config.window.height = 800;
-    config.openAudio = false;
-    config.fullscreenChanged = [&told](bool on) { told.push_back(on); };
-    std::string error;
-    loop_ = DesktopLoop::open(config, &error);
-    ASSERT_TRUE(loop_) << error;
-    DesktopLoop* loop = loop_.get();
-    Director::getInstance()->runWithScene(letterboxScene());
+    DesktopLoop* loop = openLetterboxed(told);
+    ASSERT_TRUE(loop);
     expectLetterboxed(loop, "the opening size");
 
     for (Size size : {Size(600, 300), Size(300, 700)}) {
@@ -768,18 +752,9 @@ TEST_P(WindowTest, F11AndAltEnterSwitchFullscreenWhichLetterboxesTheDesignArea) 
     if (std::string(GetParam()) == "x11") {
         ASSERT_TRUE(manager.start(xvfb_.display())) << "no window manager";
     }
-    Director::getInstance()->setDesignResolutionSize(750, 1334, ResolutionPolicy::SHOW_ALL);
     std::vector<bool> told;
-    DesktopLoop::Config config;
-    config.window.width = 450;
-    config.window.height = 800;
-    config.openAudio = false;
-    config.fullscreenChanged = [&told](bool on) { told.push_back(on); };
-    std::string error;
-    loop_ = DesktopLoop::open(config, &error);
-    ASSERT_TRUE(loop_) << error;
-    DesktopLoop* loop = loop_.get();
-    Director::getInstance()->runWithScene(letterboxScene());
+    DesktopLoop* loop = openLetterboxed(told);
+    ASSERT_TRUE(loop);
 
     pushKey(SDLK_F11, true);
     pushKey(SDLK_F11, false);
@@ -812,15 +787,10 @@ TEST_P(WindowTest, TheWindowCarriesTheIconAndTheApplicationsClass) {
     SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
     ASSERT_EQ(IMG_SavePNG(red, dir.file("icon.png").c_str()), 0);
     SDL_FreeSurface(red);
-    DesktopLoop::Config config;
-    config.window.width = 300;
-    config.window.height = 400;
-    config.window.iconFile = dir.file("icon.png");
-    config.window.appId = "org.example.probe";
-    config.openAudio = false;
-    std::string error;
-    loop_ = DesktopLoop::open(config, &error);
-    ASSERT_TRUE(loop_) << error;
+    DesktopLoop::Config c = loopConfig(300, 400);
+    c.window.iconFile = dir.file("icon.png");
+    c.window.appId = "org.example.probe";
+    ASSERT_TRUE(openWith(c));
 
     const X11WindowFacts facts = readX11WindowFacts(loop_->window().window());
     ASSERT_TRUE(facts.read) << facts.error;
@@ -832,10 +802,8 @@ TEST_P(WindowTest, TheWindowCarriesTheIconAndTheApplicationsClass) {
 
 TEST_P(WindowTest, ClicksMapThroughTheLetterboxAndAPressOnABarIsNoTouch) {
     Director::getInstance()->setDesignResolutionSize(750, 1334, ResolutionPolicy::SHOW_ALL);
-    DesktopLoop* loop = open(600, 300);
+    DesktopLoop* loop = openWithProbe(600, 300);
     ASSERT_TRUE(loop);
-    Heard heard;
-    Director::getInstance()->runWithScene(probeScene(heard));
     const DesignViewport fit = loop->inputViewport();
     ASSERT_EQ(fit.fit, DesignViewport::Fit::Letterbox);
     const PixelRect box = fit.area();
@@ -844,14 +812,14 @@ TEST_P(WindowTest, ClicksMapThroughTheLetterboxAndAPressOnABarIsNoTouch) {
     pushMouse(SDL_MOUSEBUTTONUP, box.x / 2, 150);
     ASSERT_TRUE(loop->pumpEvents());
     Director::getInstance()->mainLoop(0.02f);
-    EXPECT_TRUE(heard.touches.empty());
+    EXPECT_TRUE(heard_.touches.empty());
     pushMouse(SDL_MOUSEBUTTONDOWN, 300, 75);  // the middle column, a quarter down
     ASSERT_TRUE(loop->pumpEvents());
     Director::getInstance()->mainLoop(0.02f);
-    ASSERT_GE(heard.touches.size(), 1u);
-    EXPECT_EQ(heard.touches[0].first, 'b');
-    EXPECT_TRUE(heard.touches[0].second.fuzzyEquals(Vec2(375, 1000.5f), 3.0f))
-        << heard.touches[0].second.x << "," << heard.touches[0].second.y;
+    ASSERT_GE(heard_.touches.size(), 1u);
+    EXPECT_EQ(heard_.touches[0].first, 'b');
+    EXPECT_TRUE(heard_.touches[0].second.fuzzyEquals(Vec2(375, 1000.5f), 3.0f))
+        << heard_.touches[0].second.x << "," << heard_.touches[0].second.y;
 }
 
 class FocusProbe : public AppLifecycle {

@@ -13,18 +13,14 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/GameInvariants.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 constexpr int kGames = 200;
 
 // Keeps the simulation's log lines (the atlas notice, the board's restarts) off the console.
-struct QuietLog {
-    QuietLog() : previous(engine::setLogSink([this](const std::string& l) { lines.push_back(l); })) {}
-    ~QuietLog() { engine::setLogSink(previous); }
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-};
+using QuietLog = testsupport::LogCapture;
 
 TEST(GameSimulation, HundredsOfComputerGamesEndWithTheRulesHeldAfterEveryMove) {
     QuietLog quiet;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "data/GameData.h"
@@ -19,8 +18,6 @@
 #include "host/calls/QBPlatformHandler.h"
 
 namespace gametest {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -60,13 +57,10 @@ void addFixtureFrames() {
 
 void GameFixture::SetUp() {
     EngineFixture::SetUp();
-    log_ = std::make_shared<std::vector<std::string>>();
-    auto log = log_;
-    previousLogSink_ = engine::setLogSink([log](const std::string& line) { log->push_back(line); });
-
-    std::string tmpl = (fs::temp_directory_path() / "tarrow-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    log_.emplace();
+    scratch_.emplace();
+    ASSERT_FALSE(scratch_->path().empty());
+    dir_ = scratch_->path();
 
     // Texts: an English file with the toast texts, searched first.
     std::ofstream(dir_ + "/qbgameinfo_en.plist")
@@ -123,9 +117,8 @@ void GameFixture::TearDown() {
     store_.reset();
     engine::setLanguageOverride("");
     engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    engine::setLogSink(previousLogSink_);
+    scratch_.reset();
+    log_.reset();
 }
 
 void GameFixture::setSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue) {

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "game/GameBoard.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace gametest {
 
@@ -109,7 +112,7 @@ protected:
     int soundCount(const std::string& path) const;
     void clearSounds() { audio_->clearCalls(); }
     // Engine log lines since the start (the fixture keeps them off the console).
-    const std::vector<std::string>& logLines() const { return *log_; }
+    const std::vector<std::string>& logLines() const { return log_->lines; }
     // Toast texts shown since the start.
     const std::vector<std::string>& toasts() const { return *toasts_; }
 
@@ -154,8 +157,8 @@ private:
     std::shared_ptr<engine::RecordingAudioEngine> audio_;
     std::shared_ptr<std::vector<std::string>> toasts_;
     std::shared_ptr<std::deque<int>> dice_;
-    std::shared_ptr<std::vector<std::string>> log_;
-    engine::LogSink previousLogSink_;
+    std::optional<testsupport::LogCapture> log_;
+    std::optional<enginetest::TempDir> scratch_;
     std::vector<std::string> savedSearchPaths_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -16,18 +17,7 @@ constexpr GAME_COLOR Y = GAME_COLOR_YELLOW;
 constexpr GAME_COLOR B = GAME_COLOR_BLUE;
 constexpr GAME_COLOR kAllColors[] = {G, R, Y, B};
 
-// Captures engine log lines for the lifetime of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
+using testsupport::LogCapture;
 
 MapData& map() { return *MapData::getInstance(); }
 

@@ -528,7 +528,7 @@ TEST_F(ConfigRecords, HostileDocumentsLeaveDefaults) {
             if (parsed) probe->apply(doc);
             EXPECT_EQ(probe->fields(), r.defaults) << r.name << " with " << text.substr(0, 60);
         }
-        EXPECT_FALSE(log.lines().empty()) << "nothing logged for " << text.substr(0, 60);
+        EXPECT_FALSE(log.lines.empty()) << "nothing logged for " << text.substr(0, 60);
     }
 }
 

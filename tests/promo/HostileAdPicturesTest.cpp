@@ -69,7 +69,7 @@ protected:
     // Lines of `log` that name `url`.
     static int linesNaming(const LogCapture& log, const std::string& url, const std::string& what) {
         int n = 0;
-        for (const std::string& line : log.lines()) {
+        for (const std::string& line : log.lines) {
             if (line.find(url) != std::string::npos && line.find(what) != std::string::npos) ++n;
         }
         return n;
@@ -117,7 +117,7 @@ TEST_F(HostileAdPicturesTest, ServedPicturesAreNotStoredAndTheirAdsAreSkipped) {
         for (const HostilePicture& p : hostilePictures()) {
             SCOPED_TRACE(p.name);
             EXPECT_EQ(server.requestCount(pathOf(p)), static_cast<std::size_t>(start + 1));
-            EXPECT_EQ(linesNaming(log, urlOf(p), "not stored"), 1) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(linesNaming(log, urlOf(p), "not stored"), 1) << ::testing::PrintToString(log.lines);
         }
         EXPECT_EQ(cacheFiles(), goodFiles());
         const std::vector<std::string> shown = showEverything();
@@ -141,7 +141,7 @@ TEST_F(HostileAdPicturesTest, PicturesAlreadyCachedAreRemovedOnceAndTheirAdsSkip
     EXPECT_EQ(cacheFiles(), goodFiles()) << "every hostile picture has left the cache";
     for (const HostilePicture& p : hostilePictures()) {
         SCOPED_TRACE(p.name);
-        EXPECT_EQ(linesNaming(log, urlOf(p), "removed"), 1) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(linesNaming(log, urlOf(p), "removed"), 1) << ::testing::PrintToString(log.lines);
         const bool tooLarge = p.width > kMaxAdPictureSide || p.height > kMaxAdPictureSide;
         if (tooLarge) {
             // Measured at start-up, removed, fetched again and refused again.

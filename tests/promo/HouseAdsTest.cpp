@@ -239,14 +239,14 @@ TEST_F(InterstitialTest, AnUndecodablePictureGivesNoNodeButTheTryCountsAndItsAdI
     EXPECT_EQ(m->getShowCount(), 1);
     EXPECT_EQ(storedIndex(), 1);
     EXPECT_FALSE(std::filesystem::exists(cacheDir() + QBConfigUtils::getSafeCacheFileName(pictureUrl(0))));
-    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(log.contains("cached picture of " + pictureUrl(0) + " removed"));
     EXPECT_FALSE(m->getAdList()[0]->getIsAdReady());
     EXPECT_TRUE(m->showQBInterstitial());
     EXPECT_EQ(adNodes().back()->getClickUrl(), "c1");
     EXPECT_TRUE(m->showQBInterstitial());  // the index points at entry 0 again: it is passed over
     EXPECT_EQ(adNodes().back()->getClickUrl(), "c1");
-    EXPECT_EQ(log.lines().size(), 1u) << "the removal is said once";
+    EXPECT_EQ(log.lines.size(), 1u) << "the removal is said once";
 }
 
 TEST_F(InterstitialTest, APictureWhoseHeaderCannotBeReadIsNeverReady) {

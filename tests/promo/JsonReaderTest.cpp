@@ -56,8 +56,8 @@ TEST(ParseConfigDocument, RefusesHostileAndMalformedTexts) {
         std::string why;
         EXPECT_FALSE(parseConfigDocument(c.text, doc, &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
-        ASSERT_EQ(log.lines().size(), 1u) << c.what;
-        EXPECT_NE(log.lines()[0].find("configuration document refused"), std::string::npos);
+        ASSERT_EQ(log.lines.size(), 1u) << c.what;
+        EXPECT_NE(log.lines[0].find("configuration document refused"), std::string::npos);
     }
 }
 
@@ -212,8 +212,8 @@ TEST(ConfigSectionReader, ReadsEachTypeOnlyFromItsOwnKind) {
         // bool, the int read unless it is an int, the string read unless it is a string.
         bool isBool = std::string(c.json) == "true" || std::string(c.json) == "false";
         size_t expectedLines = (isBool ? 0 : 2) + (c.intRead ? 0 : 1) + (c.stringRead ? 0 : 1);
-        EXPECT_EQ(log.lines().size(), expectedLines) << c.json;
-        for (const std::string& line : log.lines()) {
+        EXPECT_EQ(log.lines.size(), expectedLines) << c.json;
+        for (const std::string& line : log.lines) {
             EXPECT_NE(line.find("s.v:"), std::string::npos) << line;
         }
     }
@@ -234,7 +234,7 @@ TEST(ConfigSectionReader, AbsentKeysLeaveFieldsAlone) {
     EXPECT_EQ(number, 7);
     EXPECT_EQ(text, "init");
     EXPECT_EQ(reader.findArray("v"), nullptr);
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(ConfigSectionReader, SectionLookup) {
@@ -255,7 +255,7 @@ TEST(ConfigSectionReader, SectionLookup) {
         LogCapture log;
         ConfigSectionReader reader(doc, "s");
         EXPECT_EQ(reader.isOpen(), c.open) << c.json;
-        EXPECT_EQ(!log.lines().empty(), c.logged) << c.json;
+        EXPECT_EQ(!log.lines.empty(), c.logged) << c.json;
         // A closed reader reads nothing and never touches the value.
         int32_t number = 7;
         reader.readInt("v", number);
@@ -275,7 +275,7 @@ TEST(ConfigSectionReader, FindArray) {
     EXPECT_EQ(reader.findArray("obj"), nullptr);
     EXPECT_EQ(reader.findArray("text"), nullptr);
     EXPECT_EQ(reader.findArray("absent"), nullptr);
-    EXPECT_EQ(log.lines().size(), 2u);  // the two wrong types, not the absent key
+    EXPECT_EQ(log.lines.size(), 2u);  // the two wrong types, not the absent key
 }
 
 struct LocalizedCase {

@@ -10,27 +10,9 @@
 #include "engine/Language.h"
 #include "engine/Log.h"
 #include "promo/JsonReader.h"
+#include "tests/support/LogCapture.h"
 
-// Collects every engine log line while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    const std::vector<std::string>& lines() const { return lines_; }
-    // True when some line contains `part`.
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines_) {
-            if (l.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::string> lines_;
-    engine::LogSink previous_;
-};
+using testsupport::LogCapture;
 
 // Forces the device language while it lives.
 class LanguageGuard {

@@ -129,7 +129,7 @@ TEST_F(ConfigManagerTest, OnlyHttpAndHttpsAddressesAreRequested) {
     LogCapture quiet;
     QBConfigManager::getInstance()->initWithConfigUrl("");
     EXPECT_FALSE(QBConfigManager::getInstance()->getIsLoading());
-    EXPECT_TRUE(quiet.lines().empty());
+    EXPECT_TRUE(quiet.lines.empty());
 }
 
 TEST_F(ConfigManagerTest, TheStartupAddressIsTheOverrideWhenOneIsGiven) {
@@ -455,7 +455,7 @@ TEST_F(ConfigManagerTest, BadServersAndDocumentsKeepEveryDefault) {
             EXPECT_EQ(QBBtnAdManager::getInstance()->getAdList()[0]->getNorImgUrl(), "");
         }
         EXPECT_EQ(promoState(), expected);
-        EXPECT_TRUE(log.contains(c.logged)) << "log:\n" << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(log.contains(c.logged)) << "log:\n" << ::testing::PrintToString(log.lines);
         EXPECT_TRUE(m->getDownloadingUrls().empty());
     }
     EXPECT_EQ(server.requestCount("/img/never.png"), 0u);
@@ -510,7 +510,7 @@ TEST_F(ConfigManagerTest, PicturesAreDownloadedOnceEvenWhenListedTwice) {
     EXPECT_TRUE(log.contains("正在下载中的图片-----" + server.url("/img/a.png")));
     // Each download asked for again while in flight is logged once, not once per later request.
     std::vector<std::string> pendingLines;
-    for (const std::string& line : log.lines()) {
+    for (const std::string& line : log.lines) {
         if (line.rfind("正在下载中的图片-----", 0) == 0) pendingLines.push_back(line);
     }
     EXPECT_EQ(pendingLines, (std::vector<std::string>{"正在下载中的图片-----" + server.url("/img/b.png"),
@@ -554,7 +554,7 @@ TEST_F(ConfigManagerTest, ManyPendingDownloadsAreEachLoggedOnce) {
     LogCapture log;
     load(R"({"qb_insterstitial_ad":{"is_ad_enable":true,"ad_list":[)" + entries + "]}}");
     std::map<std::string, int> pending, started;
-    for (const std::string& line : log.lines()) {
+    for (const std::string& line : log.lines) {
         if (line.rfind("正在下载中的图片-----", 0) == 0) ++pending[line];
         if (line.rfind("下载图片------>", 0) == 0) ++started[line];
     }

@@ -200,7 +200,7 @@ TEST(CacheFileName, IsAHashOfTheWholeAddressAndAShortExtension) {
     for (const auto& c : cases) {
         LogCapture log;
         EXPECT_EQ(QBConfigUtils::getSafeCacheFileName(c.url), c.name) << c.url;
-        EXPECT_TRUE(log.lines().empty());
+        EXPECT_TRUE(log.lines.empty());
     }
     // Whatever the address holds, the name is 16 hexadecimal digits and at most a short extension.
     const std::string hostile[] = {
@@ -314,15 +314,15 @@ TEST_F(IsImgDownloaded, OnlyAUsablePictureUnderTheAddresssOwnNameCounts) {
         EXPECT_EQ(QBConfigUtils::isImgDownloaded(c.url, writable_), c.downloaded);
         if (c.removedBecause) {
             EXPECT_FALSE(std::filesystem::exists(path));
-            ASSERT_EQ(log.lines().size(), 1u);
-            EXPECT_NE(log.lines()[0].find(c.removedBecause), std::string::npos) << log.lines()[0];
-            EXPECT_NE(log.lines()[0].find(c.url), std::string::npos) << log.lines()[0];
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(c.removedBecause), std::string::npos) << log.lines[0];
+            EXPECT_NE(log.lines[0].find(c.url), std::string::npos) << log.lines[0];
             // Gone now: asked again, it is simply not there, and nothing more is said.
             LogCapture again;
             EXPECT_FALSE(QBConfigUtils::isImgDownloaded(c.url, writable_));
-            EXPECT_TRUE(again.lines().empty());
+            EXPECT_TRUE(again.lines.empty());
         } else {
-            EXPECT_TRUE(log.lines().empty());
+            EXPECT_TRUE(log.lines.empty());
             EXPECT_EQ(!path.empty() && std::filesystem::exists(path), existed);
         }
     }

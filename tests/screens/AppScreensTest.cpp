@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +49,11 @@
 #include "screens/ScreenParts.h"
 #include "screens/SettingLayer.h"
 #include "screens/SplashScene.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The headless engine on the build's resources, with a scratch settings store for the game
 // data and the promotion layer, the recording audio, and every host call and log line recorded.
@@ -62,15 +61,14 @@ class AppScreensTest : public testsupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        auto log = log_;
-        previousSink_ = engine::setLogSink([log](const std::string& line) { log->push_back(line); });
-        std::string pattern = (fs::temp_directory_path() / "tarrow-app-screens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        engine::setDataDirOverride(dir_);
+        log_.emplace();
+        scratch_.emplace();
+        ASSERT_FALSE(scratch_->path().empty());
+        const std::string& dir = scratch_->path();
+        engine::setDataDirOverride(dir);
         engine::setResourceRootOverride(TARROW_TEST_RES_DIR);
         engine::setLanguageOverride("en");
-        store_ = std::make_unique<engine::SettingsStore>(dir_ + "/settings.sqlite3");
+        store_ = std::make_unique<engine::SettingsStore>(dir + "/settings.sqlite3");
         GameData::setStore(store_.get());
         setPromoStore(store_.get());
         engine::AudioEngine::setInstance(audio_);
@@ -98,9 +96,8 @@ protected:
         engine::setLanguageOverride("");
         engine::setResourceRootOverride("");
         engine::setDataDirOverride("");
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-        engine::setLogSink(previousSink_);
+        scratch_.reset();
+        log_.reset();
     }
 
     // Starts the game as the program does and runs to the menu, past its house-ad sequence.
@@ -121,13 +118,6 @@ protected:
         auto* scene = dynamic_cast<MenuScene*>(director()->getRunningScene());
         return scene ? scene->getMenuLayer() : nullptr;
     }
-    template <class T>
-    T* overlay() const {
-        for (const auto& child : director()->getRunningScene()->getChildren()) {
-            if (auto* found = dynamic_cast<T*>(child.get())) return found;
-        }
-        return nullptr;
-    }
     void tapNode(const engine::Node* node) {
         const engine::Vec2 c = node->convertToWorldSpace(
             engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
@@ -140,7 +130,7 @@ protected:
     }
     int logged(const std::string& line) const {
         int n = 0;
-        for (const auto& l : *log_) n += l == line;
+        for (const auto& l : log_->lines) n += l == line;
         return n;
     }
     int effects(const std::string& path) const {
@@ -151,7 +141,7 @@ protected:
     void clearRecords() {
         audio_->clearCalls();
         hostCalls_->clear();
-        log_->clear();
+        log_->lines.clear();
     }
     // Starts a game from the menu with the help already seen (green a person, yellow the computer).
     GameLayer* startGame() {
@@ -167,13 +157,12 @@ protected:
 
     std::shared_ptr<engine::RecordingAudioEngine> audio_ = std::make_shared<engine::RecordingAudioEngine>();
     std::shared_ptr<std::vector<std::string>> hostCalls_ = std::make_shared<std::vector<std::string>>();
-    std::shared_ptr<std::vector<std::string>> log_ = std::make_shared<std::vector<std::string>>();
+    std::optional<testsupport::LogCapture> log_;
     std::unique_ptr<GameApp> app_;
 
 private:
-    std::string dir_;
+    std::optional<enginetest::TempDir> scratch_;
     std::unique_ptr<engine::SettingsStore> store_;
-    engine::LogSink previousSink_;
     int observer_ = 0;
 };
 
@@ -257,6 +246,25 @@ TEST_F(AppScreensTest, GoingToTheBackgroundStopsTheFramesAndPausesTheMusic) {
     app_->applicationWillEnterForeground();
     EXPECT_TRUE(director()->isAnimating());
     EXPECT_EQ(audio_->musicState(), engine::RecordingAudioEngine::MusicState::Playing);
+}
+
+TEST_F(AppScreensTest, AProgramThatMayBeDiscardedStoresTheGameInProgressAndGoesOn) {
+    launchToMenu();
+    // On the menu there is nothing to store.
+    app_->applicationMayBeDiscarded();
+    EXPECT_FALSE(GameData::getInstance()->getHaveInCompleteGame());
+    GameLayer* layer = startGame();
+    ASSERT_NE(layer, nullptr);
+    if (auto* help = overlay<HelpLayer>()) help->onClose(nullptr);
+    engine().stepFor(0.1f);
+    ASSERT_FALSE(GameData::getInstance()->getHaveInCompleteGame());
+    log_->lines.clear();
+    app_->applicationMayBeDiscarded();
+    EXPECT_TRUE(GameData::getInstance()->getHaveInCompleteGame());
+    EXPECT_EQ(logged("GameLayer: the game in progress is saved for the next start"), 1);
+    // The game itself goes on: the same screen, no pause screen.
+    EXPECT_EQ(GameLayer::currentInstance(), layer);
+    EXPECT_EQ(overlay<PauseLayer>(), nullptr);
 }
 
 TEST_F(AppScreensTest, LosingTheFocusPausesAGameInProgressAndTheMusic) {

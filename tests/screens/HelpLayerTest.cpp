@@ -25,15 +25,7 @@ const std::string kButton = SoundEngine::kEffectButton;
 
 class HelpLayerTest : public overlaytest::OverlayFixture {
 protected:
-    HelpLayer* open() {
-        auto layer = HelpLayer::create();
-        EXPECT_TRUE(layer);
-        if (!layer) return nullptr;
-        scene()->addChild(layer);
-        run(0.42f);
-        clearRecords();
-        return layer.get();
-    }
+    HelpLayer* open() { return showLayer(HelpLayer::create()); }
     // Buttons in the order built: close, previous, next.
     enum Button { Close, Left, Right };
     static engine::MenuItem* button(const HelpLayer* layer, Button b) {
@@ -105,14 +97,6 @@ INSTANTIATE_TEST_SUITE_P(Languages, HelpLanguageTest,
                                            LanguageCase{"en", HelpLayer::kOtherAtlas, "help_page_1_en.png"},
                                            LanguageCase{"fr", HelpLayer::kOtherAtlas, "help_page_1_en.png"}),
                          [](const ::testing::TestParamInfo<LanguageCase>& p) { return std::string(p.param.language); });
-
-// A node's rectangle on the design screen.
-engine::Rect worldRect(const engine::Node* node) {
-    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Size size = node->getContentSize();
-    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
 
 TEST_F(HelpLayerTest, TheArrowsDrawAboveThePageCardTheyOverlap) {
     HelpLayer* layer = open();

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "screens/GameOverLayer.h"
 #include "screens/GameTipsLayer.h"
 #include "screens/HelpLayer.h"
@@ -63,11 +64,8 @@ TEST_P(OverlayCommonTest, DimsTheScreenAndCarriesTheBackKeyTag) {
 
 TEST_P(OverlayCommonTest, SwallowsEveryTouchWhileShown) {
     addTouchCounterBelow();
-    auto layer = GetParam().make();
+    engine::Node* layer = showLayer(GetParam().make(), 0.5f);
     ASSERT_TRUE(layer);
-    scene()->addChild(layer);
-    run(0.5f);
-    clearRecords();
     for (const engine::Vec2 p :
          {engine::Vec2(3, 3), engine::Vec2(747, 1330), engine::Vec2(375, 1300), engine::Vec2(10, 667)}) {
         engine().tap(p.x, p.y);
@@ -77,6 +75,21 @@ TEST_P(OverlayCommonTest, SwallowsEveryTouchWhileShown) {
     run(0.02f);
     engine().tap(3, 3);
     EXPECT_EQ(touchesBelow(), 1);
+}
+
+// An overlay's pictures go with it: the atlases it loaded are let go of and its background panel
+// is never kept in the texture cache, so once closed it leaves nothing of its own there (the
+// game's dialogs also let go of the prompt atlas of the game screen, hence "no more than").
+TEST_P(OverlayCommonTest, LeavesNothingOfItsOwnInTheTextureCacheOnceClosed) {
+    const std::size_t before = engine::TextureCache::getInstance().size();
+    auto layer = GetParam().make();
+    ASSERT_TRUE(layer);
+    scene()->addChild(layer);
+    run(0.5f);
+    layer->removeFromParent();
+    layer.reset();
+    run(0.02f);
+    EXPECT_LE(engine::TextureCache::getInstance().size(), before);
 }
 
 // The dialogs (not the setup screen, which slides in instead).

@@ -58,15 +58,6 @@ bool inScene(const engine::Scene* scene, const engine::Node* node) {
 
 class DialogTest : public overlaytest::OverlayFixture {
 protected:
-    template <class T>
-    T* show(RefPtr<T> layer) {
-        EXPECT_TRUE(layer);
-        if (!layer) return nullptr;
-        scene()->addChild(layer);
-        run(0.42f);
-        clearRecords();
-        return layer.get();
-    }
     void storeAGame() {
         std::vector<PlayerGameState> records(4);
         records[0].playerType = H;
@@ -80,7 +71,7 @@ protected:
 // ---- Resume prompt ------------------------------------------------------------------------
 
 TEST_F(DialogTest, ResumePromptShowsTheIncompleteGameMessage) {
-    GameTipsLayer* prompt = show(GameTipsLayer::create());
+    GameTipsLayer* prompt = showLayer(GameTipsLayer::create());
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->getTag(), kKeyBackTag);
     engine::RichText* message = messageOf(prompt->getPanel());
@@ -98,7 +89,7 @@ TEST_F(DialogTest, ResumePromptShowsTheIncompleteGameMessage) {
 
 TEST_F(DialogTest, ResumePromptContinueStartsTheGameKeepingTheSavedGame) {
     storeAGame();
-    GameTipsLayer* prompt = show(GameTipsLayer::create());
+    GameTipsLayer* prompt = showLayer(GameTipsLayer::create());
     ASSERT_TRUE(prompt);
     tapNode(buttonsOf(prompt->getPanel()).at(0));
     run(0.02f);
@@ -115,7 +106,7 @@ TEST_F(DialogTest, ResumePromptNewGameAndBackKeyClearTheGameAndCloseOnlyThePromp
         storeAGame();
         auto below = engine::Node::create();
         scene()->addChild(below);
-        GameTipsLayer* prompt = show(GameTipsLayer::create());
+        GameTipsLayer* prompt = showLayer(GameTipsLayer::create());
         ASSERT_TRUE(prompt);
         if (byKey) {
             prompt->KeyBackHandler();
@@ -176,7 +167,7 @@ TEST_P(WinnerTest, NamesTheWinningSideInWordsAndColourWithItsAeroplaneLargeAndSa
     setSeats(E, E, E, E);
     GameData::getInstance()->setPlayerTypeOnBoard(c.color, c.seat);
     GameData::getInstance()->setPlaneStyle(c.style);
-    GameOverLayer* over = show(GameOverLayer::create(c.color));
+    GameOverLayer* over = showLayer(GameOverLayer::create(c.color));
     ASSERT_TRUE(over);
     EXPECT_EQ(over->getWinnerColor(), c.color);
     EXPECT_EQ(over->isPersonsWin(), c.seat == H);
@@ -240,7 +231,7 @@ TEST_F(DialogTest, GameOverCountsTheGameForThePromptsAndAsksForAnInterstitialWhe
 
 TEST_F(DialogTest, GameOverRestartRestartsTheBoardAndRemovesTheDialog) {
     loadGameSceneAtlases();
-    GameOverLayer* over = show(GameOverLayer::create(GAME_COLOR_YELLOW));
+    GameOverLayer* over = showLayer(GameOverLayer::create(GAME_COLOR_YELLOW));
     ASSERT_TRUE(over);
     tapNode(buttonsOf(over->getPanel()).at(0));
     run(0.02f);
@@ -256,7 +247,7 @@ TEST_F(DialogTest, GameOverHomeAndBackKeyReturnToTheMenu) {
         director()->runWithScene(engine::Scene::create());
         run(0.02f);
         loadGameSceneAtlases();
-        GameOverLayer* over = show(GameOverLayer::create(GAME_COLOR_GREEN));
+        GameOverLayer* over = showLayer(GameOverLayer::create(GAME_COLOR_GREEN));
         ASSERT_TRUE(over);
         if (byKey) {
             EXPECT_TRUE(sendKeyBackToOverlay());
@@ -302,7 +293,7 @@ protected:
     // The dialog over a paused board, as the game screen shows it.
     PauseLayer* showPause() {
         board_->pauseTurn();
-        return show(PauseLayer::create());
+        return showLayer(PauseLayer::create());
     }
     GameBoard* board_ = nullptr;
 };

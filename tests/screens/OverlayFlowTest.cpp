@@ -51,13 +51,6 @@ protected:
     T* running() const {
         return dynamic_cast<T*>(director()->getRunningScene());
     }
-    template <class T>
-    T* overlay() const {
-        for (const auto& child : director()->getRunningScene()->getChildren()) {
-            if (auto* t = dynamic_cast<T*>(child.get())) return t;
-        }
-        return nullptr;
-    }
     // The menu scene with the setup screen opened over it and slid in.
     SettingLayer* menuWithSetup() {
         director()->replaceScene(MenuScene::create());

@@ -1,7 +1,8 @@
 #include "tests/screens/OverlayTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "data/GameData.h"
 #include "data/QBTextManager.h"
@@ -21,23 +22,18 @@
 
 namespace overlaytest {
 
-namespace fs = std::filesystem;
-
 void OverlayFixture::SetUp() {
     EngineFixture::SetUp();
-    log_ = std::make_shared<std::vector<std::string>>();
-    auto log = log_;
-    previousLogSink_ = engine::setLogSink([log](const std::string& line) { log->push_back(line); });
-
-    std::string tmpl = (fs::temp_directory_path() / "tarrow-overlay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    log_.emplace();
+    scratch_.emplace();
+    ASSERT_FALSE(scratch_->path().empty());
+    const std::string& dir = scratch_->path();
 
     engine::setResourceRootOverride(TARROW_TEST_RES_DIR);
     engine::setLanguageOverride("en");
     QBTextManager::releaseInstance();
 
-    store_ = std::make_unique<engine::SettingsStore>(dir_ + "/settings.sqlite3");
+    store_ = std::make_unique<engine::SettingsStore>(dir + "/settings.sqlite3");
     GameData::releaseInstance();
     GameData::setStore(store_.get());
     QBConfigManager::releaseInstance();
@@ -55,7 +51,6 @@ void OverlayFixture::SetUp() {
 
     resumes_ = std::make_shared<int>(0);
     restarts_ = std::make_shared<int>(0);
-    below_ = std::make_shared<int>(0);
     auto resumes = resumes_, restarts = restarts_;
     SceneFlow::Hooks hooks;
     hooks.makeGameScene = [] {
@@ -75,7 +70,6 @@ void OverlayFixture::SetUp() {
 }
 
 void OverlayFixture::TearDown() {
-    belowNode_.reset();
     EngineFixture::TearDown();
     GameBoard::releaseInstance();
     SceneFlow::setHooks({});
@@ -92,9 +86,8 @@ void OverlayFixture::TearDown() {
     QBTextManager::releaseInstance();
     engine::setLanguageOverride("");
     engine::setResourceRootOverride("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    engine::setLogSink(previousLogSink_);
+    scratch_.reset();
+    log_.reset();
 }
 
 void OverlayFixture::setSeats(PlayerType green, PlayerType red, PlayerType yellow, PlayerType blue) {
@@ -133,7 +126,7 @@ void OverlayFixture::clearRecords() {
 
 std::vector<std::string> OverlayFixture::resourceProblems() const {
     std::vector<std::string> out;
-    for (const auto& line : *log_) {
+    for (const auto& line : log_->lines) {
         for (const char* source : {"Sprite", "Texture", "Label", "font", "text '", "picture"}) {
             if (line.find(source) != std::string::npos) {
                 out.push_back(line);
@@ -154,6 +147,13 @@ engine::Vec2 OverlayFixture::worldCentre(const engine::Node* node) {
     return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
 }
 
+engine::Rect OverlayFixture::worldRect(const engine::Node* node) {
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
 void OverlayFixture::tapNode(const engine::Node* node) {
     const engine::Vec2 p = worldCentre(node);
     engine().tap(p.x, p.y);
@@ -163,19 +163,6 @@ void OverlayFixture::loadGameSceneAtlases() {
     for (const char* atlas : {"res/game.plist", "res/prompt.plist", "res/pause.plist"}) {
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas)) << atlas;
     }
-}
-
-void OverlayFixture::addTouchCounterBelow() {
-    belowNode_ = engine::Node::create();
-    belowNode_->setContentSize(director()->getWinSize());
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    auto below = below_;
-    listener->onTouchBegan = [below](engine::Touch*, engine::Event*) {
-        ++*below;
-        return true;
-    };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, belowNode_.get());
-    scene()->addChild(belowNode_, -10);
 }
 
 std::string OverlayFixture::text(const char* name) { return QBTextManager::getInstance()->getStringByName(name); }

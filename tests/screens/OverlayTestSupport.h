@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,12 @@
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace overlaytest {
 
@@ -42,7 +47,7 @@ protected:
     int hostCallCount(const std::string& method) const;
     void clearRecords();
     // Engine log lines (kept off the console).
-    const std::vector<std::string>& logLines() const { return *log_; }
+    const std::vector<std::string>& logLines() const { return log_->lines; }
     // The log lines about pictures, atlases, fonts or text names that could not be found or used.
     std::vector<std::string> resourceProblems() const;
 
@@ -52,32 +57,40 @@ protected:
     // Name of the running scene ("GameScene", "MenuScene" from the hooks; "" for the start scene).
     std::string runningSceneName() const;
 
+    // Adds `layer` to the running scene, runs `seconds` (its coming in) and clears the records;
+    // the layer, or null (a failure) when it could not be made.
+    template <class T>
+    T* showLayer(engine::RefPtr<T> layer, float seconds = 0.42f) {
+        EXPECT_TRUE(layer);
+        if (!layer) return nullptr;
+        scene()->addChild(layer);
+        run(seconds);
+        clearRecords();
+        return layer.get();
+    }
+
     // Taps the centre of `node` (two frames).
     void tapNode(const engine::Node* node);
     static engine::Vec2 worldCentre(const engine::Node* node);
+    // A node's rectangle on the design screen.
+    static engine::Rect worldRect(const engine::Node* node);
     // Whole frames of 0.02 s for `seconds`.
     void run(float seconds) { engine().stepFor(seconds); }
 
     // Loads the game scene's atlases into the cache (what a running game scene holds).
     static void loadGameSceneAtlases();
 
-    // A node below everything in the scene that claims every touch reaching it, counting them.
-    int touchesBelow() const { return *below_; }
-    void addTouchCounterBelow();
-
     // Text of a name in the English text file.
     static std::string text(const char* name);
 
 private:
-    std::string dir_;
     std::unique_ptr<engine::SettingsStore> store_;
     std::shared_ptr<engine::RecordingAudioEngine> audio_;
     std::shared_ptr<std::vector<std::string>> hostCalls_;
-    std::shared_ptr<std::vector<std::string>> log_;
-    std::shared_ptr<int> resumes_, restarts_, below_;
-    engine::RefPtr<engine::Node> belowNode_;
+    std::optional<testsupport::LogCapture> log_;
+    std::optional<enginetest::TempDir> scratch_;
+    std::shared_ptr<int> resumes_, restarts_;
     int observerId_ = 0;
-    engine::LogSink previousLogSink_;
 };
 
 }  // namespace overlaytest

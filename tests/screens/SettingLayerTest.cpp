@@ -34,15 +34,7 @@ const std::string kAlert = SoundEngine::kEffectAlert;
 class SettingLayerTest : public overlaytest::OverlayFixture {
 protected:
     // Builds the screen over the running scene and lets it slide in.
-    SettingLayer* open() {
-        auto layer = SettingLayer::create();
-        EXPECT_TRUE(layer);
-        if (!layer) return nullptr;
-        scene()->addChild(layer);
-        run(SettingLayer::kSlideInDuration + 0.04f);
-        clearRecords();
-        return layer.get();
-    }
+    SettingLayer* open() { return showLayer(SettingLayer::create(), SettingLayer::kSlideInDuration + 0.04f); }
     static std::vector<unsigned> indexes(const std::vector<RefPtr<engine::MenuItemToggle>>& toggles) {
         std::vector<unsigned> out;
         out.reserve(toggles.size());
@@ -51,21 +43,8 @@ protected:
     }
     static std::vector<unsigned> seatIndexes(const SettingLayer* layer) { return indexes(layer->getSeatToggles()); }
     SettingLayer* setupInScene() const { return scene()->getChildByTag<SettingLayer>(kKeyBackTag); }
-    GameTipsLayer* promptInScene() const {
-        for (const auto& child : scene()->getChildren()) {
-            if (auto* p = dynamic_cast<GameTipsLayer*>(child.get())) return p;
-        }
-        return nullptr;
-    }
+    GameTipsLayer* promptInScene() const { return overlay<GameTipsLayer>(); }
 };
-
-// A node's rectangle on the design screen.
-engine::Rect worldRect(const engine::Node* node) {
-    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Size size = node->getContentSize();
-    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
 
 TEST_F(SettingLayerTest, EachSectionLabelStandsClearOfTheRowItNamesAtPhoneSize) {
     for (const char* language : {"en", "zh"}) {

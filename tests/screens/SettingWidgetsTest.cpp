@@ -35,14 +35,7 @@ protected:
                                         {"btn_off_en.png", 46, 36},
                                         {"str_music.png", 80, 30}});
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/setting.plist"));
-        below_ = engine::Node::create();
-        auto listener = engine::EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
-            ++belowTouches_;
-            return true;
-        };
-        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below_.get());
-        scene()->addChild(below_, -1);
+        addTouchCounterBelow();
     }
     void TearDown() override {
         QBTextManager::releaseInstance();
@@ -71,8 +64,6 @@ protected:
     }
 
     testsupport::ScratchResources res_;
-    RefPtr<engine::Node> below_;
-    int belowTouches_ = 0;
     int calls_ = 0;
     engine::Ref* sender_ = nullptr;
 };
@@ -105,14 +96,14 @@ TEST_F(SettingWidgetsTest, ATouchThatBeginsInsideFlipsTheSwitchWhereverItEnds) {
         SCOPED_TRACE(c.what);
         const bool before = s->isOn();
         calls_ = 0;
-        belowTouches_ = 0;
+        clearTouchesBelow();
         engine().touchDown(c.downX, c.downY);
         EXPECT_EQ(s->isOn(), before) << "nothing changes before the finger lifts";
         engine().touchUp(c.upX, c.upY);
         EXPECT_EQ(s->isOn(), c.flips ? !before : before);
         EXPECT_TRUE(shows(*s, s->isOn()));
         EXPECT_EQ(calls_, c.flips ? 1 : 0);
-        EXPECT_EQ(belowTouches_, c.flips ? 0 : 1) << "the switch swallows only the touches it takes";
+        EXPECT_EQ(touchesBelow(), c.flips ? 0 : 1) << "the switch swallows only the touches it takes";
         if (c.flips) {
             EXPECT_EQ(sender_, s.get());
         }

@@ -1,5 +1,8 @@
 #include "EngineFixture.h"
 
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
 #include "engine/Paths.h"
 #include "engine/Singletons.h"
 
@@ -13,9 +16,23 @@ void EngineFixture::SetUp() {
 }
 
 void EngineFixture::TearDown() {
+    belowNode_.reset();
     headless_.reset();
     engine::resetSingletons();
     engine::setResourceRootOverride("");
+}
+
+void EngineFixture::addTouchCounterBelow() {
+    belowNode_ = engine::Node::create();
+    belowNode_->setContentSize(engine::Director::getInstance()->getWinSize());
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        ++touchesBelow_;
+        return true;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  belowNode_.get());
+    scene()->addChild(belowNode_, -10);
 }
 
 engine::Scene* EngineFixture::scene() const { return engine::Director::getInstance()->getRunningScene(); }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/Headless.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 
@@ -24,9 +25,24 @@ protected:
     // The scene running since SetUp (or whatever scene runs now).
     engine::Scene* scene() const;
     engine::Director* director() const { return engine::Director::getInstance(); }
+    // The first child of the running scene that is a T (a screen opened over it), or null.
+    template <class T>
+    T* overlay() const {
+        for (const auto& child : scene()->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        }
+        return nullptr;
+    }
+
+    // A node below everything in the scene that claims every touch reaching it, counting them.
+    void addTouchCounterBelow();
+    int touchesBelow() const { return touchesBelow_; }
+    void clearTouchesBelow() { touchesBelow_ = 0; }
 
 private:
     std::optional<engine::Headless> headless_;
+    engine::RefPtr<engine::Node> belowNode_;
+    int touchesBelow_ = 0;
 };
 
 }  // namespace testsupport

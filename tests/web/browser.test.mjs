@@ -49,6 +49,8 @@ const at = {
 
 // The store's key counting the launches (the one value a launch itself changes).
 const LAUNCH_COUNT_KEY = "qbgamecdkaljfa160907";
+// The stored game in progress (a blob: seats, whose turn, every aeroplane's square).
+const SAVED_GAME_KEY = "340uohlnjfdklo";
 
 fs.mkdirSync(SHOTS, { recursive: true });
 
@@ -302,6 +304,23 @@ print(json.dumps({k: (v.hex() if isinstance(v, bytes) else v) for k, v in c.exec
       fs.rmSync(tmp, { recursive: true, force: true });
     }
   }
+  // From the menu: Start, the setup screen's Start with its seats as they are, and the help of
+  // the first game closed; the game waits for the die.
+  async startGameFromMenu() {
+    let from = this.mark();
+    await this.tap(at.menuStart);
+    await this.waitForLine("open SettingLayer", from);
+    await this.settle();
+    from = this.mark();
+    await this.tap(at.setupStart);
+    const game = await this.waitForLine("scene GameScene", from);
+    await this.waitForLine("open HelpLayer", game);
+    await this.settle();
+    from = this.mark();
+    await this.tap(at.helpClose);
+    await this.waitForLine("close HelpLayer", from);
+    await this.settle();
+  }
   assertNoFaults() {
     assert.deepEqual(this.faults, [], `${this.name}: the page had faults`);
   }
@@ -401,6 +420,8 @@ describe("the game in a phone's browser", () => {
     await g.shot("01-splash.png");
     const menu = await g.waitForLine("scene MenuScene", splash);
     figures.menuMs = Date.now() - started;
+    // The splash shows for 2 s whatever happens; this is the part of menuMs the page can shorten.
+    figures.firstFrameToMenuMs = figures.menuMs - figures.firstFrameMs;
     figures.transferredBytes = server.bytesSent;
     assert.equal(await g.page.evaluate(() => document.getElementById("loading").classList.contains("gone")), true,
                  "the loading screen is gone once the game runs");
@@ -627,6 +648,46 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
+  test("closing the tab in the middle of a game keeps the game for the next visit", async () => {
+    const context = await browser.newContext({ ...PHONE, locale: "en-US" });
+    const g = await openGame(context, "closed", `?seed=${LAUNCHING_SEED}`);
+    await g.waitForLine("scene MenuScene");
+    await g.settle();
+    await g.startGameFromMenu();
+    // Starting a game stores its first position; the move below is stored by nothing but leaving.
+    const atStart = (await g.storedSettings())[SAVED_GAME_KEY];
+    let from = g.mark();
+    await g.tap(at.die);
+    await g.waitForLine("sound sound/effect_dice.mp3", from);
+    await g.settle(2000);
+    from = g.mark();
+    await g.tap(at.greenHangarPlane);
+    await g.waitForLine("sound sound/effect_launch.mp3", from);
+    await g.settle(1500);
+    assert.equal((await g.storedSettings())[SAVED_GAME_KEY], atStart, "the move is not stored while the page is up");
+    g.assertNoFaults();
+    // No Home, no pause: the tab is closed (its pagehide and visibilitychange handlers run).
+    await g.page.close();
+
+    const r = await openGame(context, "reopened");
+    const menu = await r.waitForLine("scene MenuScene");
+    const reopened = await r.storedSettings();
+    assert.ok(reopened[SAVED_GAME_KEY] && reopened[SAVED_GAME_KEY] !== atStart,
+              "the game stored when the tab closed holds the move made before");
+    await r.settle();
+    from = r.mark();
+    await r.tap(at.menuStart);
+    await r.waitForLine("open GameTipsLayer", Math.max(from, menu));
+    await r.settle();
+    await r.shot("18-resume-after-closed-tab.png");
+    from = r.mark();
+    await r.tap(at.promptResume);
+    const resumed = await r.waitForLine("scene GameScene", from);
+    assert.equal(r.find("open HelpLayer", resumed), -1, "no help for a resumed game");
+    r.assertNoFaults();
+    await context.close();
+  });
+
   test("the remote configuration arrives when the network is there", async () => {
     const context = await browser.newContext({ ...PHONE, locale: "en-US" });
     const configUrl = encodeURIComponent(server.origin + "/config/tarrow.json");
@@ -677,20 +738,8 @@ describe("the game in a phone's browser", () => {
                         "no answer (offline, refused, or not allowed by the server's CORS headers)");
     await o.settle();
     await o.shot("16-offline-menu.png");
+    await o.startGameFromMenu();
     let from = o.mark();
-    await o.tap(at.menuStart);
-    await o.waitForLine("open SettingLayer", from);
-    await o.settle();
-    from = o.mark();
-    await o.tap(at.setupStart);
-    const game = await o.waitForLine("scene GameScene", from);
-    await o.waitForLine("open HelpLayer", game);
-    await o.settle();
-    from = o.mark();
-    await o.tap(at.helpClose);
-    await o.waitForLine("close HelpLayer", from);
-    await o.settle();
-    from = o.mark();
     await o.tap(at.die);
     await o.waitForLine("sound sound/effect_dice.mp3", from);
     await o.settle(1500);

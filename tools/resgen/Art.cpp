@@ -505,13 +505,8 @@ void drawRectGlow(cairo_t* cr, double x, double y, double w, double h, double ra
     const Color g = rgb(kGlowHex);
     softGlowRect(cr, x, y, w, h, radius, std::min(w, h) * 0.16, withAlpha(g, 1.0));
     cairo_save(cr);
-    cairo_new_path(cr);
-    roundedRect(cr, x, y, w, h, radius);
-    setColor(cr, {1, 1, 0.85, 0.2});
-    cairo_fill_preserve(cr);
-    setColor(cr, withAlpha(g, 0.95));
-    cairo_set_line_width(cr, std::max(3.0, std::min(w, h) * 0.05));
-    cairo_stroke(cr);
+    outlinedRoundedRect(cr, x, y, w, h, radius, {1, 1, 0.85, 0.2}, withAlpha(g, 0.95),
+                        std::max(3.0, std::min(w, h) * 0.05));
     cairo_restore(cr);
 }
 

@@ -66,6 +66,17 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
+void outlinedRoundedRect(cairo_t* cr, double x, double y, double w, double h, double r, Color fill, Color line,
+                         double lineWidth) {
+    cairo_new_path(cr);
+    roundedRect(cr, x, y, w, h, r);
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, line);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
+}
+
 void circlePath(cairo_t* cr, double cx, double cy, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);

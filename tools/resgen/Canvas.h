@@ -57,6 +57,9 @@ private:
 
 void setColor(cairo_t* cr, Color c);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// A rounded rectangle on a new path, filled with `fill`, then outlined in `line`, `lineWidth` wide.
+void outlinedRoundedRect(cairo_t* cr, double x, double y, double w, double h, double r, Color fill, Color line,
+                         double lineWidth);
 void circlePath(cairo_t* cr, double cx, double cy, double r);
 // Star with `points` tips, first tip straight up.
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points);

@@ -180,21 +180,9 @@ Image paintGameBackground() {
     cairo_new_path(cr);
     // The mat under the board (the board is 720 x 720 centred at y = 600).
     softShadowRect(cr, 10, 238 - 4, 730, 730, 36, 8, 12, 0.25);
-    cairo_new_path(cr);
-    roundedRect(cr, 8, 232, 734, 736, 38);
-    setColor(cr, {1, 1, 1, 0.28});
-    cairo_fill_preserve(cr);
-    setColor(cr, {1, 1, 1, 0.6});
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    outlinedRoundedRect(cr, 8, 232, 734, 736, 38, {1, 1, 1, 0.28}, {1, 1, 1, 0.6}, 3);
     // The strip under the turn indicator, the die and the help button.
-    cairo_new_path(cr);
-    roundedRect(cr, 14, 972, 722, 122, 40);
-    setColor(cr, rgb(0x173E7A, 0.32));
-    cairo_fill_preserve(cr);
-    setColor(cr, {1, 1, 1, 0.45});
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    outlinedRoundedRect(cr, 14, 972, 722, 122, 40, rgb(0x173E7A, 0.32), {1, 1, 1, 0.45}, 3);
     return img;
 }
 

@@ -52,11 +52,12 @@ Image paintTitle(int w, int h, std::string_view text, double size) {
     return img;
 }
 
-// A golden banner with stars for the winner, to straddle the dialog's top edge.
-Image paintWinBanner(Lang lang) {
+// The ribbon of the end-of-game banners (480 x 150), to straddle the dialog's top edge: two
+// notched tails (`base` darkened by `tailShade`) behind a rounded band shaded from `face` at its
+// top to `base`, all outlined in `ink`. The caller draws what stands on it.
+Image paintBannerRibbon(Color base, Color face, Color ink, double tailShade) {
     Image img(480, 150);
     cairo_t* cr = img.cr();
-    const Color gold = rgb(0xFFB21E);
     for (int side = -1; side <= 1; side += 2) {
         const double ex = 240 + side * 190;
         cairo_new_path(cr);
@@ -66,18 +67,26 @@ Image paintWinBanner(Lang lang) {
         cairo_line_to(cr, ex + side * 44, 132);
         cairo_line_to(cr, ex - side * 20, 132);
         cairo_close_path(cr);
-        setColor(cr, darker(gold, 0.3));
+        setColor(cr, darker(base, tailShade));
         cairo_fill_preserve(cr);
-        setColor(cr, rgb(0x7A3300));
+        setColor(cr, ink);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
     cairo_new_path(cr);
     roundedRect(cr, 50, 62, 380, 76, 16);
-    fillVertical(cr, 62, 138, rgb(0xFFE27A), gold);
-    setColor(cr, rgb(0x7A3300));
+    fillVertical(cr, 62, 138, face, base);
+    setColor(cr, ink);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
+    return img;
+}
+
+// A golden banner with stars for the winner.
+Image paintWinBanner(Lang lang) {
+    const Color ink = rgb(0x7A3300);
+    Image img = paintBannerRibbon(rgb(0xFFB21E), rgb(0xFFE27A), ink, 0.3);
+    cairo_t* cr = img.cr();
     for (int i = 0; i < 3; ++i) {
         const double x = 240 + (i - 1) * 70;
         const double y = i == 1 ? 30 : 42;
@@ -85,7 +94,7 @@ Image paintWinBanner(Lang lang) {
         cairo_new_path(cr);
         starPath(cr, x, y, rr, rr * 0.45, 5);
         fillVertical(cr, y - rr, y + rr, rgb(0xFFF6B0), rgb(0xFFB800));
-        setColor(cr, rgb(0x7A3300));
+        setColor(cr, ink);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
@@ -96,35 +105,12 @@ Image paintWinBanner(Lang lang) {
 // The banner of a game the computer won: the same ribbon in steel blue, without the stars,
 // reading "GAME OVER".
 Image paintOverBanner(Lang lang) {
-    Image img(480, 150);
-    cairo_t* cr = img.cr();
-    const Color steel = rgb(0x8FA6C4);
     const Color ink = rgb(0x1E2C48);
-    for (int side = -1; side <= 1; side += 2) {
-        const double ex = 240 + side * 190;
-        cairo_new_path(cr);
-        cairo_move_to(cr, ex - side * 20, 76);
-        cairo_line_to(cr, ex + side * 44, 76);
-        cairo_line_to(cr, ex + side * 26, 104);
-        cairo_line_to(cr, ex + side * 44, 132);
-        cairo_line_to(cr, ex - side * 20, 132);
-        cairo_close_path(cr);
-        setColor(cr, darker(steel, 0.35));
-        cairo_fill_preserve(cr);
-        setColor(cr, ink);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
-    roundedRect(cr, 50, 62, 380, 76, 16);
-    fillVertical(cr, 62, 138, rgb(0xDCE6F2), steel);
-    setColor(cr, ink);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    Image img = paintBannerRibbon(rgb(0x8FA6C4), rgb(0xDCE6F2), ink, 0.35);
     TextStyle style = titleStyle(56);
     style.fillBottom = rgb(0xDCE6F2);
     style.outline = ink;
-    drawCaption(cr, pick(lang, "游戏结束", "GAME OVER"), 240, 100, 330, 64, style);
+    drawCaption(img.cr(), pick(lang, "游戏结束", "GAME OVER"), 240, 100, 330, 64, style);
     return img;
 }
 

@@ -20,13 +20,7 @@ Image paintGameTitle(Lang lang) {
 Image paintTurnLabel(Lang lang) {
     Image img(140, 58);
     cairo_t* cr = img.cr();
-    cairo_new_path(cr);
-    roundedRect(cr, 3, 5, 134, 48, 24);
-    setColor(cr, rgb(kInkHex, 0.75));
-    cairo_fill_preserve(cr);
-    setColor(cr, {1, 1, 1, 0.8});
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    outlinedRoundedRect(cr, 3, 5, 134, 48, 24, rgb(kInkHex, 0.75), {1, 1, 1, 0.8}, 3);
     TextStyle s = titleStyle(34);
     s.shadow = kNone;
     s.outlineWidth = 2.5;

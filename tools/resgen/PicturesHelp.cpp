@@ -324,13 +324,7 @@ Image paintPage(int index, Lang lang) {
 Image paintShadow() {
     Image img(kHelpShadowW, kHelpShadowH);
     cairo_t* cr = img.cr();
-    cairo_new_path(cr);
-    roundedRect(cr, 2, 2, kHelpShadowW - 4, kHelpShadowH - 4, 32);
-    setColor(cr, rgb(0x0E2550, 0.45));
-    cairo_fill_preserve(cr);
-    setColor(cr, {1, 1, 1, 0.35});
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    outlinedRoundedRect(cr, 2, 2, kHelpShadowW - 4, kHelpShadowH - 4, 32, rgb(0x0E2550, 0.45), {1, 1, 1, 0.35}, 3);
     return img;
 }
 

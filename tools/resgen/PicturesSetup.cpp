@@ -98,13 +98,7 @@ Image paintComputer(int c) {
 Image paintComputerCaption(int c, Lang lang) {
     Image img(86, 38);
     cairo_t* cr = img.cr();
-    cairo_new_path(cr);
-    roundedRect(cr, 2, 2, 82, 34, 17);
-    setColor(cr, rgb(kInkHex, 0.92));
-    cairo_fill_preserve(cr);
-    setColor(cr, lighter(sideColor(c), 0.2));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    outlinedRoundedRect(cr, 2, 2, 82, 34, 17, rgb(kInkHex, 0.92), lighter(sideColor(c), 0.2), 3);
     TextStyle s;
     s.size = 26;
     s.fill = kWhite;
@@ -186,13 +180,7 @@ Image paintFlyChoice(int j) {
 Image paintFlyBar() {
     Image img(kFlyBarW, kFlyBarH);
     cairo_t* cr = img.cr();
-    cairo_new_path(cr);
-    roundedRect(cr, 2, 2, kFlyBarW - 4, kFlyBarH - 4, 26);
-    setColor(cr, rgb(0x173E7A, 0.5));
-    cairo_fill_preserve(cr);
-    setColor(cr, {1, 1, 1, 0.4});
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    outlinedRoundedRect(cr, 2, 2, kFlyBarW - 4, kFlyBarH - 4, 26, rgb(0x173E7A, 0.5), {1, 1, 1, 0.4}, 3);
     const double left = kSetupPanelW * 0.5 - kFlyBarW / 2.0;
     for (int j = 0; j < 4; ++j) {
         drawFlyCard(cr, kFlyChoiceX[j] * kSetupPanelW - left, kFlyBarH / 2.0, kFlyFaces[j], false);
