@@ -1,6 +1,7 @@
 #include "data/QBTextManager.h"
 
 #include <optional>
+#include <string_view>
 
 #include "engine/FileUtils.h"
 #include "engine/Language.h"
@@ -120,12 +121,17 @@ std::string QBTextManager::getLocalImg(const char* name) const {
         engine::logLine("picture requested without a name; using an empty name");
         return "";
     }
-    std::string img = name;
-    if (isChinese()) return img;
-    if (img.size() < 4 || img[img.size() - 4] != '.') {
+    if (isChinese()) return name;
+    const std::string_view given(name);
+    if (given.size() < 4 || given[given.size() - 4] != '.') {
         engine::logf("picture name '%s' has no three-letter extension; using it unchanged", name);
-        return img;
+        return std::string(given);
     }
-    img.replace(img.size() - 4, 1, "_en.");
+    // "name.png" -> "name_en.png", made in one piece.
+    std::string img;
+    img.reserve(given.size() + 3);
+    img.append(given.substr(0, given.size() - 4));
+    img.append("_en");
+    img.append(given.substr(given.size() - 4));
     return img;
 }

@@ -1,5 +1,9 @@
 #include "data/SoundEngine.h"
 
+#include <array>
+#include <string>
+#include <utility>
+
 #include "data/GameData.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
@@ -45,5 +49,26 @@ void SoundEngine::playGameEffect(const char* path) {
 
 void SoundEngine::playEffectIfOn(const char* path) {
     if (!GameData::getInstance()->getEffectOn()) return;
-    engine::AudioEngine::getInstance().playEffect(path, false, 1.0f, 0.0f, 1.0f);
+    // The game's own effects are asked for hundreds of times a game: each of their names is
+    // made a string once (known by the constant's address), any other path at each call.
+    static const std::array<std::pair<const char*, std::string>, 10> kKnown = {{
+        {kEffectButton, kEffectButton},
+        {kEffectDice, kEffectDice},
+        {kEffectSix, kEffectSix},
+        {kEffectLaunch, kEffectLaunch},
+        {kEffectMove, kEffectMove},
+        {kEffectJump, kEffectJump},
+        {kEffectHit, kEffectHit},
+        {kEffectArrive, kEffectArrive},
+        {kEffectWin, kEffectWin},
+        {kEffectAlert, kEffectAlert},
+    }};
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    for (const auto& [constant, name] : kKnown) {
+        if (constant == path) {
+            audio.playEffect(name, false, 1.0f, 0.0f, 1.0f);
+            return;
+        }
+    }
+    audio.playEffect(path, false, 1.0f, 0.0f, 1.0f);
 }

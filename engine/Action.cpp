@@ -1,6 +1,7 @@
 #include "engine/Action.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/ActionEase.h"
@@ -10,6 +11,88 @@
 #include "engine/Node.h"
 
 namespace engine {
+
+// ---- Storage ----------------------------------------------------------------------------
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_ACTIONS_ON_THE_HEAP 1
+#endif
+#endif
+#if defined(TARROW_SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__) || defined(ENGINE_ACTIONS_ON_THE_HEAP)
+constexpr bool kKeepStorage = false;
+#else
+constexpr bool kKeepStorage = true;
+#endif
+
+// Each block starts with a header holding its size class (0: not kept, any size); the action
+// follows, aligned as the heap would align it. A kept block's header holds the next free one.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = 16;        // actions up to 256 bytes are kept
+constexpr std::size_t kKeptPerClass = 512;  // beyond that, blocks go back to the heap
+
+union BlockHeader {
+    std::size_t sizeClass;
+    BlockHeader* nextFree;
+};
+static_assert(sizeof(BlockHeader) <= kHeader);
+
+// Free blocks of this thread by size class. Trivially destructible: a block given back after the
+// thread's own objects are gone (a static holding an action) still finds the lists.
+struct KeptBlocks {
+    std::array<BlockHeader*, kClasses> heads;
+    std::array<std::size_t, kClasses> counts;
+};
+thread_local KeptBlocks tKept{};
+
+void* allocateAction(std::size_t size) {
+    const std::size_t sizeClass = (size + kGrain - 1) / kGrain;
+    const bool keepable = kKeepStorage && sizeClass >= 1 && sizeClass <= kClasses;
+    if (keepable) {
+        BlockHeader*& head = tKept.heads[sizeClass - 1];
+        if (BlockHeader* block = head) {
+            head = block->nextFree;
+            --tKept.counts[sizeClass - 1];
+            block->sizeClass = sizeClass;
+            return reinterpret_cast<std::byte*>(block) + kHeader;
+        }
+    }
+    void* raw = ::operator new(kHeader + (keepable ? sizeClass * kGrain : size), std::nothrow);
+    if (!raw) return nullptr;
+    auto* block = static_cast<BlockHeader*>(raw);
+    block->sizeClass = keepable ? sizeClass : 0;
+    return static_cast<std::byte*>(raw) + kHeader;
+}
+
+void freeAction(void* p) {
+    if (!p) return;
+    auto* block = reinterpret_cast<BlockHeader*>(static_cast<std::byte*>(p) - kHeader);
+    const std::size_t sizeClass = block->sizeClass;
+    if (kKeepStorage && sizeClass >= 1 && sizeClass <= kClasses && tKept.counts[sizeClass - 1] < kKeptPerClass) {
+        block->nextFree = tKept.heads[sizeClass - 1];
+        tKept.heads[sizeClass - 1] = block;
+        ++tKept.counts[sizeClass - 1];
+        return;
+    }
+    ::operator delete(block);
+}
+
+}  // namespace
+
+void* Action::operator new(std::size_t size) {
+    void* p = allocateAction(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void* Action::operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateAction(size); }
+
+void Action::operator delete(void* p) noexcept { freeAction(p); }
+
+void Action::operator delete(void* p, const std::nothrow_t&) noexcept { freeAction(p); }
 
 // ---- Bases ------------------------------------------------------------------------------
 
@@ -188,6 +271,21 @@ bool finiteParts(const std::vector<RefPtr<Action>>& actions, const char* who,
     return true;
 }
 
+// Parts given as finite-time actions: nothing (logged) when the list is empty or holds a null.
+bool checkParts(const std::vector<RefPtr<FiniteTimeAction>>& parts, const char* who) {
+    if (parts.empty()) {
+        logf("%s: no actions given", who);
+        return false;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i]) {
+            logf("%s: action %zu is null", who, i);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<RefPtr<Action>> cloneAll(const std::vector<RefPtr<FiniteTimeAction>>& parts) {
     std::vector<RefPtr<Action>> out;
     out.reserve(parts.size());
@@ -212,6 +310,13 @@ std::vector<RefPtr<Action>> reverseAll(const std::vector<RefPtr<FiniteTimeAction
 RefPtr<Sequence> Sequence::createWithArray(const std::vector<RefPtr<Action>>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> parts;
     if (!finiteParts(actions, "Sequence", parts)) return nullptr;
+    float duration = 0;
+    for (const auto& p : parts) duration += p->getDuration();
+    return makeRef<Sequence>(std::move(parts), duration);
+}
+
+RefPtr<Sequence> Sequence::createWithParts(std::vector<RefPtr<FiniteTimeAction>> parts) {
+    if (!checkParts(parts, "Sequence")) return nullptr;
     float duration = 0;
     for (const auto& p : parts) duration += p->getDuration();
     return makeRef<Sequence>(std::move(parts), duration);
@@ -269,6 +374,13 @@ void Sequence::advanceTo(double elapsed) {
 RefPtr<Spawn> Spawn::createWithArray(const std::vector<RefPtr<Action>>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> parts;
     if (!finiteParts(actions, "Spawn", parts)) return nullptr;
+    float duration = 0;
+    for (const auto& p : parts) duration = std::max(duration, p->getDuration());
+    return makeRef<Spawn>(std::move(parts), duration);
+}
+
+RefPtr<Spawn> Spawn::createWithParts(std::vector<RefPtr<FiniteTimeAction>> parts) {
+    if (!checkParts(parts, "Spawn")) return nullptr;
     float duration = 0;
     for (const auto& p : parts) duration = std::max(duration, p->getDuration());
     return makeRef<Spawn>(std::move(parts), duration);

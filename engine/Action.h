@@ -19,7 +19,9 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/Ref.h"
 
@@ -61,6 +63,15 @@ public:
     void setTag(int tag) { tag_ = tag; }
     // True while the ActionManager runs it.
     bool isRunning() const { return managed_; }
+
+    // Actions are made and dropped by the thousand (a walk of many steps makes several for each
+    // step): the storage of a small one is kept for the next one of its size made on the same
+    // thread instead of going back to the heap. Sanitizer builds use the heap, so that a use
+    // after the end shows.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
 protected:
     Action() = default;

@@ -6,6 +6,7 @@
 // timing rules and lifetime.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "engine/Action.h"
@@ -134,7 +135,8 @@ protected:
     explicit DelayTime(float duration) : ActionInterval(duration) {}
 };
 
-// Runs finite-time actions one after the other; its duration is their sum.
+// Runs finite-time actions one after the other; its duration is their sum. One action may stand
+// at several places of the list (a pause between steps): it is started afresh at each.
 class Sequence : public ActionInterval {
     ENGINE_REF_FACTORY_FRIEND;
 
@@ -142,10 +144,17 @@ public:
     // Sequence::create(a, b, c): every argument a RefPtr to a finite-time action.
     template <class... A>
     static RefPtr<Sequence> create(const RefPtr<A>&... actions) {
-        return createWithArray(std::vector<RefPtr<Action>>{RefPtr<Action>(actions)...});
+        if constexpr ((std::is_base_of_v<FiniteTimeAction, A> && ...)) {
+            return createWithParts({RefPtr<FiniteTimeAction>(actions)...});
+        } else {
+            return createWithArray(std::vector<RefPtr<Action>>{RefPtr<Action>(actions)...});
+        }
     }
     // Nothing (logged) when the list is empty or holds a null or unbounded action.
     static RefPtr<Sequence> createWithArray(const std::vector<RefPtr<Action>>& actions);
+    // The same from finite-time actions, taking the list as it is; nothing (logged) when it is
+    // empty or holds a null.
+    static RefPtr<Sequence> createWithParts(std::vector<RefPtr<FiniteTimeAction>> parts);
     RefPtr<Action> clone() const override;
     // The reversed parts in reverse order; null when a part has no reverse.
     RefPtr<Action> reverse() const override;
@@ -175,9 +184,14 @@ class Spawn : public ActionInterval {
 public:
     template <class... A>
     static RefPtr<Spawn> create(const RefPtr<A>&... actions) {
-        return createWithArray(std::vector<RefPtr<Action>>{RefPtr<Action>(actions)...});
+        if constexpr ((std::is_base_of_v<FiniteTimeAction, A> && ...)) {
+            return createWithParts({RefPtr<FiniteTimeAction>(actions)...});
+        } else {
+            return createWithArray(std::vector<RefPtr<Action>>{RefPtr<Action>(actions)...});
+        }
     }
     static RefPtr<Spawn> createWithArray(const std::vector<RefPtr<Action>>& actions);
+    static RefPtr<Spawn> createWithParts(std::vector<RefPtr<FiniteTimeAction>> parts);
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;  // every part reversed; null when one cannot be
     void startWithTarget(Node* target) override;

@@ -31,12 +31,23 @@ template <class Pred>
 void ActionManager::removeIf(Pred pred, bool firstOnly) {
     // Stop and release only once the list is consistent again: stopping or releasing an action
     // may release the last reference to a node, whose destructor removes its own actions.
+    if (firstOnly) {
+        // One action at most (every action that ends goes this way): no list of them.
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (!pred(entries_[i])) continue;
+            RefPtr<Action> dropped = std::move(entries_[i].action);
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped->managed_ = false;
+            dropped->stop();
+            return;
+        }
+        return;
+    }
     std::vector<RefPtr<Action>> dropped;
     for (std::size_t i = 0; i < entries_.size();) {
         if (pred(entries_[i])) {
             dropped.push_back(std::move(entries_[i].action));
             entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (firstOnly) break;
         } else {
             ++i;
         }

@@ -27,6 +27,19 @@ void AudioEngine::setInstance(std::shared_ptr<AudioEngine> engine) {
 }
 
 RecordingAudioEngine::Call& RecordingAudioEngine::record(CallKind kind) {
+    if (!keepingCalls_) {
+        // A fresh record that keeps the storage of the last one's path.
+        static const Call kFresh;
+        unkept_.kind = kind;
+        unkept_.path.clear();
+        unkept_.loop = kFresh.loop;
+        unkept_.pitch = kFresh.pitch;
+        unkept_.pan = kFresh.pan;
+        unkept_.gain = kFresh.gain;
+        unkept_.volume = kFresh.volume;
+        unkept_.effectId = kFresh.effectId;
+        return unkept_;
+    }
     calls_.emplace_back();
     calls_.back().kind = kind;
     return calls_.back();

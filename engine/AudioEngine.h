@@ -107,6 +107,11 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     // Forgets the recorded requests; the state below stays.
     void clearCalls() { calls_.clear(); }
+    // Whether requests are kept in calls() (the default). Without, every request still moves the
+    // state below and effects still get their ids, but nothing is added to calls(): for long
+    // runs nobody listens to.
+    void setKeepingCalls(bool keep) { keepingCalls_ = keep; }
+    bool keepsCalls() const { return keepingCalls_; }
     // Forgets the requests and returns to the initial state (stopped, full volume, nothing paused).
     void reset();
 
@@ -126,6 +131,8 @@ private:
     Call& record(CallKind kind);
 
     std::vector<Call> calls_;
+    bool keepingCalls_ = true;
+    Call unkept_;  // filled in and dropped while calls are not kept
     MusicState musicState_ = MusicState::Stopped;
     std::string musicPath_;
     bool musicLoop_ = false;

@@ -1,7 +1,9 @@
 #include "engine/Language.h"
 
+#include <unistd.h>
+
+#include <array>
 #include <cctype>
-#include <cstdlib>
 #include <string_view>
 
 namespace engine {
@@ -24,10 +26,33 @@ std::string codeOfEntry(std::string_view entry) {
     return code;
 }
 
-const char* nonEmptyEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return (value && *value) ? value : nullptr;
+// The variables that decide the language, in the order they count.
+constexpr std::array<std::string_view, 4> kLanguageVariables = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+
+// The value in an environment entry "NAME=value" when the entry is of `name`, else null.
+const char* valueIfNamed(const char* entry, std::string_view name) {
+    for (char c : name) {
+        if (*entry++ != c) return nullptr;
+    }
+    return *entry == '=' ? entry + 1 : nullptr;
 }
+
+// The value of each of kLanguageVariables as getenv gives it (the first entry of that name),
+// read in one pass over the environment instead of one pass per name; null when unset.
+std::array<const char*, kLanguageVariables.size()> languageVariables() {
+    std::array<const char*, kLanguageVariables.size()> values{};
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const char* text = *entry;
+        // Every name starts with "LA" or "LC".
+        if (text[0] != 'L' || (text[1] != 'A' && text[1] != 'C')) continue;
+        for (std::size_t i = 0; i < kLanguageVariables.size(); ++i) {
+            if (!values[i]) values[i] = valueIfNamed(text, kLanguageVariables[i]);
+        }
+    }
+    return values;
+}
+
+bool nonEmpty(const char* value) { return value && *value; }
 }  // namespace
 
 std::string languageCodeFromLocale(const std::string& locale) {
@@ -44,15 +69,18 @@ std::string languageCodeFromLocale(const std::string& locale) {
 
 std::string getCurrentLanguageCode() {
     if (!languageOverride().empty()) return languageOverride();
-    if (const char* list = nonEmptyEnv("LANGUAGE")) {
-        std::string code = languageCodeFromLocale(list);
+    // Asked for often (at each caption shown): the four variables come from one pass over the
+    // environment.
+    const auto values = languageVariables();
+    if (nonEmpty(values[0])) {
+        std::string code = languageCodeFromLocale(values[0]);
         if (!code.empty()) return code;
     }
-    // The C library takes the first non-empty of these as the messages locale; when that one
-    // is "C" or "POSIX" the texts are the untranslated (English) ones.
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* value = nonEmptyEnv(var)) {
-            std::string code = languageCodeFromLocale(value);
+    // The C library takes the first non-empty of LC_ALL, LC_MESSAGES and LANG as the messages
+    // locale; when that one is "C" or "POSIX" the texts are the untranslated (English) ones.
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        if (nonEmpty(values[i])) {
+            std::string code = languageCodeFromLocale(values[i]);
             return code.empty() ? "en" : code;
         }
     }

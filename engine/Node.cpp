@@ -373,6 +373,8 @@ void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, thi
 
 bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, const_cast<Node*>(this)); }
 
+void Node::setScheduleIdle(const std::string& key, bool idle) { scheduler()->setIdle(key, this, idle); }
+
 void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
 
 void Node::scheduleUpdate() {

@@ -178,6 +178,9 @@ public:
     void scheduleOnce(ScheduleCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
+    // A repeating callback that would find nothing to do for now keeps its clock but is not
+    // called, and does not wake a waiting frame loop (Scheduler: idle entries).
+    void setScheduleIdle(const std::string& key, bool idle);
     void unscheduleAllCallbacks();
     // Calls update(dt) every frame (under a key of its own).
     void scheduleUpdate();

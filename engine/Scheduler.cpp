@@ -52,20 +52,33 @@ void Scheduler::removeIf(Pred pred) {
     }
     if (!any) return;
     // Callables are destroyed only after the list is consistent again: a callable may hold the
-    // last reference to a node whose destructor unschedules its own entries.
-    std::vector<std::shared_ptr<Entry>> kept, dropped;
-    kept.reserve(entries_.size());
-    for (auto& e : entries_) (pred(*e) ? dropped : kept).push_back(std::move(e));
-    entries_.swap(kept);
+    // last reference to a node whose destructor unschedules its own entries. The kept entries
+    // close up in place, so the list keeps its storage.
+    std::vector<std::shared_ptr<Entry>> dropped;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (pred(*entries_[i])) {
+            dropped.push_back(std::move(entries_[i]));
+        } else {
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+    }
+    entries_.resize(kept);
     for (auto& e : dropped) e->removed = true;
     if (dropped.empty()) return;
     snapshotStale_ = true;
-    if (!updating_) {
-        // Between frames the old snapshot would only keep dropped callables alive: let it go
-        // (through a local, since a callable's destructor may unschedule again).
-        std::vector<std::shared_ptr<Entry>> old;
-        old.swap(snapshot_);
-    }
+    // Between frames the old snapshot would only keep dropped callables alive: let it go.
+    if (!updating_) releaseSnapshot();
+}
+
+void Scheduler::releaseSnapshot() {
+    // Through a local, since a callable's destructor may unschedule again; the emptied storage
+    // comes back for the next snapshot.
+    std::vector<std::shared_ptr<Entry>> old;
+    old.swap(snapshot_);
+    old.clear();
+    if (snapshot_.empty()) snapshot_.swap(old);
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
@@ -73,6 +86,27 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
 }
 
 bool Scheduler::isScheduled(const std::string& key, Ref* target) const { return find(key, target) != entries_.size(); }
+
+bool Scheduler::setIdle(const std::string& key, Ref* target, bool idle) {
+    const std::size_t i = find(key, target);
+    if (i == entries_.size()) return false;
+    Entry& e = *entries_[i];
+    if (e.idle == idle) return true;
+    e.idle = idle;
+    if (idle) {
+        // What is known may be this entry's due point: found again from the entries when asked,
+        // so a loop waiting for the next deadline does not stop for it.
+        soonestKnown_ = false;
+    } else if (soonestKnown_ && !isTargetPaused(target)) {
+        soonest_ = std::min(soonest_, dueIn(e));
+    }
+    return true;
+}
+
+bool Scheduler::isIdle(const std::string& key, Ref* target) const {
+    const std::size_t i = find(key, target);
+    return i != entries_.size() && entries_[i]->idle;
+}
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     removeIf([&](const Entry& e) { return e.target == target; });
@@ -110,8 +144,7 @@ void Scheduler::update(double dt) {
     if (entries_.empty()) {
         soonest_ = std::numeric_limits<double>::infinity();
         soonestKnown_ = true;
-        std::vector<std::shared_ptr<Entry>> old;
-        old.swap(snapshot_);
+        releaseSnapshot();
         return;
     }
     if (snapshotStale_) {
@@ -130,7 +163,7 @@ void Scheduler::update(double dt) {
         Entry* e = snapshot_[i].get();
         if (e->removed) continue;
         if (e->addedFrame == frame_) {  // first advanced next frame
-            walked = std::min(walked, dueIn(*e));
+            if (!e->idle) walked = std::min(walked, dueIn(*e));
             continue;
         }
         if (!pausedTargets_.empty() && pausedTargets_.count(e->target) != 0) continue;
@@ -138,7 +171,7 @@ void Scheduler::update(double dt) {
         e->sinceRun += dt;
         const double due = (e->runs == 0 && e->delay > 0) ? e->delay : e->interval;
         if (e->elapsed + kTimeEpsilon < due) {
-            walked = std::min(walked, due - e->elapsed);
+            if (!e->idle) walked = std::min(walked, due - e->elapsed);
             continue;
         }
 
@@ -148,14 +181,21 @@ void Scheduler::update(double dt) {
         if (rest < 0) rest = 0;
         // Keep the part of an interval already run into; drop whole intervals missed.
         if (e->interval > 0) {
-            rest -= std::floor((rest + kTimeEpsilon) / e->interval) * e->interval;
-            if (rest < 0) rest = 0;
+            // Less than an interval past the due point (the usual case): nothing to drop.
+            if (rest + kTimeEpsilon >= e->interval) {
+                rest -= std::floor((rest + kTimeEpsilon) / e->interval) * e->interval;
+                if (rest < 0) rest = 0;
+            }
         } else {
             rest = 0;
         }
         e->elapsed = rest;
         ++e->runs;
         const bool last = e->repeat != REPEAT_FOREVER && e->runs > e->repeat;
+        if (e->idle) {  // the due point passes as a run without the call
+            if (last) removeIf([e](const Entry& x) { return &x == e; });
+            continue;
+        }
         // The snapshot keeps the entry (and so the callable) alive while it runs, even when it
         // unschedules or replaces itself; the target is held as well.
         std::shared_ptr<Entry> keep = snapshot_[i];
@@ -167,18 +207,15 @@ void Scheduler::update(double dt) {
     updating_ = false;
     // Paused entries are not due; entries added during the walk were folded in by schedule().
     if (soonestKnown_) soonest_ = std::min(soonest_, walked);
-    if (snapshotStale_) {
-        // Release what was dropped during the walk now rather than at the next frame.
-        std::vector<std::shared_ptr<Entry>> old;
-        old.swap(snapshot_);
-    }
+    // Release what was dropped during the walk now rather than at the next frame.
+    if (snapshotStale_) releaseSnapshot();
 }
 
 double Scheduler::secondsUntilDue() const {
     if (!soonestKnown_) {
         soonest_ = std::numeric_limits<double>::infinity();
         for (const auto& e : entries_) {
-            if (e->removed) continue;
+            if (e->removed || e->idle) continue;
             if (!pausedTargets_.empty() && pausedTargets_.count(e->target) != 0) continue;
             soonest_ = std::min(soonest_, dueIn(*e));
         }

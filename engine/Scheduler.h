@@ -21,6 +21,12 @@
 // Deadlines. secondsUntilDue() tells how much frame time can pass before the next entry runs,
 // so a frame loop with nothing else to do may sleep (or, on the virtual clock, jump) until then.
 //
+// Idle entries. A repeating poll whose owner knows it would find nothing to do can be set idle:
+// its clock keeps going exactly as if it ran (each due point passed counts as a run, the
+// remainder past it is kept, and the callback's dt counts from the last one), but it is not called and secondsUntilDue() leaves the
+// entry out, so a loop waiting for the next deadline neither wakes nor steps for it. Set active
+// again, it runs at its next due point on the same grid as if it had never been idle.
+//
 // Lifetime: the scheduler does not own targets. While a callback runs its target is held by a
 // reference. A target must be forgotten (removeTarget) when it is destroyed: Node does it itself;
 // any other target object must do it in its destructor. Main thread only.
@@ -60,6 +66,10 @@ public:
 
     void unschedule(const std::string& key, Ref* target);
     bool isScheduled(const std::string& key, Ref* target) const;
+    // Sets the entry under `key` of `target` idle or active again (see above). False when there
+    // is no such entry.
+    bool setIdle(const std::string& key, Ref* target, bool idle);
+    bool isIdle(const std::string& key, Ref* target) const;
     // Drops every callback of `target`; its paused state stays.
     void unscheduleAllForTarget(Ref* target);
     // Drops every callback of every target and every paused state.
@@ -100,6 +110,7 @@ private:
         double sinceRun = 0;  // since the previous run (or since scheduled), unpaused time
         uint64_t addedFrame = 0;
         bool removed = false;
+        bool idle = false;  // due points pass without a call (setIdle)
     };
 
     std::size_t find(const std::string& key, Ref* target) const;
@@ -107,6 +118,8 @@ private:
     // Drops the entries matching `pred`.
     template <class Pred>
     void removeIf(Pred pred);
+    // Empties the snapshot (keeping its storage), releasing what only it still held.
+    void releaseSnapshot();
 
     std::vector<std::shared_ptr<Entry>> entries_;
     // The entries update() walks: a copy of entries_ made when they changed since the last walk.

@@ -51,6 +51,20 @@ std::string SpriteFrameCache::atlasKey(const std::string& plistPath) {
     return full.empty() ? plistPath : full;
 }
 
+namespace {
+
+// One counter for every instance, so that a cache made again never repeats a version.
+uint64_t nextVersion() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+}  // namespace
+
+SpriteFrameCache::SpriteFrameCache() : version_(nextVersion()) {}
+
+void SpriteFrameCache::changed() { version_ = nextVersion(); }
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (plistPath.empty()) {
         logLine("SpriteFrameCache: no atlas named");
@@ -122,6 +136,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         frames_[name] = Entry{std::move(frame), key};
         owned.insert(name);
     }
+    changed();
     return true;
 }
 
@@ -137,6 +152,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) 
         if (f != frames_.end() && f->second.atlas == it->first) frames_.erase(f);
     }
     atlases_.erase(it);
+    changed();
 }
 
 void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name) {
@@ -150,6 +166,7 @@ void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const st
         if (prev != atlases_.end()) prev->second.erase(name);
     }
     frames_[name] = Entry{frame, std::string()};
+    changed();
 }
 
 RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -169,11 +186,13 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
         if (owner != atlases_.end()) owner->second.erase(name);
     }
     frames_.erase(it);
+    changed();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     atlases_.clear();
+    changed();
 }
 
 }  // namespace engine

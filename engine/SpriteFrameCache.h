@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -52,12 +53,17 @@ public:
     void removeSpriteFrames();
     // Number of cached frames.
     std::size_t size() const { return frames_.size(); }
+    // Changes whenever a frame is added, replaced or removed (and differs between instances),
+    // so that what was built from looked-up frames can be kept while it stays the same.
+    uint64_t version() const { return version_; }
 
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
 
 private:
-    SpriteFrameCache() = default;
+    SpriteFrameCache();
+    // Marks the frames changed.
+    void changed();
     // The key an atlas is recorded under: its full path, or the name when it resolves to nothing.
     static std::string atlasKey(const std::string& plistPath);
 
@@ -67,6 +73,7 @@ private:
     };
     std::map<std::string, Entry> frames_;
     std::map<std::string, std::set<std::string>> atlases_;  // atlas key -> frame names it owns
+    uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -61,16 +61,6 @@ bool AirPlane::init() {
     return true;
 }
 
-int AirPlane::getAirportNumber() const { return airportNumber_; }
-
-int AirPlane::getRouteIndex() const { return routeIndex_; }
-
-void AirPlane::setRouteIndex(int routeIndex) { routeIndex_ = routeIndex; }
-
-GAME_COLOR AirPlane::getPlaneColor() const { return planeColor_; }
-
-bool AirPlane::getReachTarget() const { return arrived_; }
-
 void AirPlane::setSelectEnable(bool selectable) {
     if (arrived_) return;
     // Already pulsing: a second pulse on top would compound the scales.

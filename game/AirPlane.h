@@ -38,13 +38,14 @@ public:
     // initialisation fails. `selectCallback` may be empty.
     static engine::RefPtr<AirPlane> create(int airportNumber, GAME_COLOR color, SelectCallback selectCallback);
 
-    virtual int getAirportNumber() const;
+    // The board and the computer ask these of every aeroplane many times a move: inline.
+    int getAirportNumber() const { return airportNumber_; }
     // Index on its colour's route; -1 in the hangar and after arriving.
-    virtual int getRouteIndex() const;
-    virtual void setRouteIndex(int routeIndex);
-    virtual GAME_COLOR getPlaneColor() const;
+    int getRouteIndex() const { return routeIndex_; }
+    void setRouteIndex(int routeIndex) { routeIndex_ = routeIndex; }
+    GAME_COLOR getPlaneColor() const { return planeColor_; }
     // True once it has arrived (final for the game).
-    virtual bool getReachTarget() const;
+    bool getReachTarget() const { return arrived_; }
 
     // Allows or forbids a tap, with the pulse. An arrived aeroplane ignores it. Forbidding
     // stops every action on the aeroplane and sets its scale back to 1, so it is only called

@@ -88,6 +88,7 @@ bool GameBoard::init() {
     initConfigData();
 
     schedule([this](float dt) { gameLoop(dt); }, kLoopInterval, kGameLoopKey);
+    setScheduleIdle(kGameLoopKey, !loopHasWork(phase_));
     return true;
 }
 
@@ -190,7 +191,15 @@ void GameBoard::setPlayersPaused(bool paused) {
 
 // ---- The turn ---------------------------------------------------------------------------------
 
+bool GameBoard::loopHasWork(turn::Phase phase) {
+    return phase == turn::Phase::BetweenTurns || phase == turn::Phase::TurnDone;
+}
+
 void GameBoard::setPhase(turn::Phase phase) {
+    // The game loop only acts between turns and once a turn is done; in the other phases its
+    // ticks keep their 0.1 s grid without being run, so a frame loop waiting for the next
+    // deadline is not woken by them.
+    if (loopHasWork(phase) != loopHasWork(phase_)) setScheduleIdle(kGameLoopKey, !loopHasWork(phase));
     phase_ = phase;
     Player* player = getCurrentPlayer();
     if (!player) return;
@@ -247,8 +256,14 @@ void GameBoard::letPlayerDoGame() {
     dice_->setUserColor(player->getPlayerColor());
     setPhase(turn::Phase::AwaitingRoll);
     player->noticePlayerDoGame();
-    currentPlaneSprite_->setSpriteFrame(
-        gamesprites::planeFrameName(player->getPlayerColor(), GameData::getInstance()->getPlaneStyle()));
+    const int color = player->getPlayerColor();
+    const int style = GameData::getInstance()->getPlaneStyle();
+    if (color >= 0 && color < kColorCount) {
+        planeFrames_[static_cast<std::size_t>(color)].show(*currentPlaneSprite_, style,
+                                                           [&] { return gamesprites::planeFrameName(color, style); });
+    } else {
+        currentPlaneSprite_->setSpriteFrame(gamesprites::planeFrameName(color, style));
+    }
     if (observer_) observer_->onTurnBegan(*this, *player);
 }
 

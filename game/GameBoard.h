@@ -2,7 +2,8 @@
 //
 // Builds the board picture, the turn indicator row and the die; creates the players and their
 // aeroplanes from the stored settings (or from a saved incomplete game); runs gameLoop every
-// 0.1 s, which gives the turn to the current player; receives the die's result and tells the
+// 0.1 s, which gives the turn to the current player (idle in the phases where it has nothing to
+// do: its ticks keep their grid but wake nobody); receives the die's result and tells the
 // player what it may do; passes the turn on in seat order (or gives the same player another
 // roll after a six); moves aeroplanes square by square and settles what happens where they land
 // (turn-backs at rival stacks, fan-out of a colour's stack, captures, arrival); ends the game when
@@ -27,6 +28,7 @@
 // callbacks and one-shot callbacks all run on the engine's tick.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -37,6 +39,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "game/AirPlane.h"
+#include "game/GameSprites.h"
 #include "game/MapData.h"
 #include "game/Player.h"
 #include "game/RandomDice.h"
@@ -237,6 +240,8 @@ private:
     // The only place the phase changes; the current player's state follows it (waiting between
     // turns, done once the turn is over, playing in between).
     void setPhase(turn::Phase phase);
+    // True when gameLoop does something in `phase` (between turns, a turn done).
+    static bool loopHasWork(turn::Phase phase);
     // True when the phase table lets `input` act now; otherwise one debug line.
     bool accepts(turn::Input input) const;
     // Writes the debug line of an input that is ignored, with the reason.
@@ -263,5 +268,7 @@ private:
     std::map<int, engine::Vec2> positionMap_;
     std::vector<int> launchFaces_;
     engine::RefPtr<engine::Sprite> currentPlaneSprite_;
+    // The current side's aeroplane picture, by colour (kept for the plane style asked for).
+    std::array<gamesprites::KeptFrame, kColorCount> planeFrames_;
     GameBoardObserver* observer_ = nullptr;
 };

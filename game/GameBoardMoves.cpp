@@ -1,7 +1,9 @@
 // The moves of GameBoard: walking an aeroplane along its route square by square, and what
 // happens where it stops (arrival, fan-out of a colour's stack, captures of rivals).
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cstddef>
+#include <utility>
 
 #include "data/QBTextManager.h"
 #include "data/QBTools.h"
@@ -47,16 +49,28 @@ Player* GameBoard::playerOfColor(GAME_COLOR color) const {
 }
 
 std::vector<int> GameBoard::getOtherOverlayPlanePositions(const Player* player) const {
-    std::map<int, int> counts;
+    // The squares of every rival aeroplane on its route (twelve at most with four seats of four),
+    // sorted: a square met twice or more is blocked.
+    std::array<int, kColorCount * kPlanesPerPlayer> squares{};
+    std::size_t count = 0;
+    std::vector<int> blocked;
     for (const auto& other : players_) {
         if (other.get() == player) continue;
         for (const auto& plane : other->getPlanes()) {
-            if (onRoute(plane.get())) ++counts[positionOf(plane.get())];
+            if (!onRoute(plane.get())) continue;
+            if (count == squares.size()) {
+                engine::logf("GameBoard: more than %zu rival aeroplanes on the board", squares.size());
+                break;
+            }
+            squares[count++] = positionOf(plane.get());
         }
     }
-    std::vector<int> blocked;
-    for (const auto& [id, count] : counts) {
-        if (count >= 2) blocked.push_back(id);
+    std::sort(squares.begin(), squares.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t i = 0; i + 1 < count;) {
+        std::size_t j = i + 1;
+        while (j < count && squares[j] == squares[i]) ++j;
+        if (j - i >= 2) blocked.push_back(squares[i]);
+        i = j;
     }
     return blocked;
 }
@@ -94,8 +108,16 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
     plane->moveToTargetInRoute(route.endIndex);
     if (observer_) observer_->onMoveStarted(*this, *player, *plane, route);
 
-    std::vector<engine::RefPtr<engine::Action>> steps;
+    // Each square: move and turn, its sound, a pause. The sounds and the pause are the same at
+    // every square, so the move's sequence holds one of each, started afresh at each square.
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
     steps.reserve(route.positions.size() * 3 + 1);
+    engine::RefPtr<engine::FiniteTimeAction> moveSound;
+    engine::RefPtr<engine::FiniteTimeAction> jumpSound;
+    const engine::RefPtr<engine::FiniteTimeAction> pause = engine::DelayTime::create(kStepPauseDuration);
+    auto soundOf = [](const char* sound) -> engine::RefPtr<engine::FiniteTimeAction> {
+        return engine::CallFunc::create([sound] { SoundEngine::getInstance()->playGameEffect(sound); });
+    };
     engine::Vec2 from = plane->getPosition();
     int previousId = route.positions.front() - 1;
     for (int id : route.positions) {
@@ -103,14 +125,15 @@ void GameBoard::moveAirPlaneOfPlayer(Player* player, AirPlane* plane) {
         const float angle = QBTools::getRotateAngle(QBPoint{from.x, from.y}, QBPoint{to.x, to.y});
         steps.push_back(engine::Spawn::create(engine::MoveTo::create(kStepMoveDuration, to),
                                               engine::RotateTo::create(kStepMoveDuration, angle)));
-        const char* sound = id - previousId == 1 ? SoundEngine::kEffectMove : SoundEngine::kEffectJump;
-        steps.push_back(engine::CallFunc::create([sound] { SoundEngine::getInstance()->playGameEffect(sound); }));
-        steps.push_back(engine::DelayTime::create(kStepPauseDuration));
+        engine::RefPtr<engine::FiniteTimeAction>& sound = id - previousId == 1 ? moveSound : jumpSound;
+        if (!sound) sound = soundOf(id - previousId == 1 ? SoundEngine::kEffectMove : SoundEngine::kEffectJump);
+        steps.push_back(sound);
+        steps.push_back(pause);
         from = to;
         previousId = id;
     }
     steps.push_back(engine::CallFunc::create([this, plane] { planeFlyEndHandler(plane); }));
-    plane->runAction(engine::Sequence::createWithArray(steps));
+    plane->runAction(engine::Sequence::createWithParts(std::move(steps)));
 }
 
 void GameBoard::planeFlyEndHandler(engine::Node* sender) {
@@ -178,7 +201,18 @@ std::vector<engine::RefPtr<AirPlane>> GameBoard::getOtherPlanesAtSamePos(const A
     return others;
 }
 
-bool GameBoard::willHitOtherPlanes(const AirPlane* plane) const { return !getOtherPlanesAtSamePos(plane).empty(); }
+bool GameBoard::willHitOtherPlanes(const AirPlane* plane) const {
+    // getOtherPlanesAtSamePos without the list: the computer asks it of every aeroplane.
+    if (!onRoute(plane)) return false;
+    const int square = positionOf(plane);
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        if (static_cast<int>(i) == currentPlayerIndex_) continue;
+        for (const auto& other : players_[i]->getPlanes()) {
+            if (onRoute(other.get()) && positionOf(other.get()) == square) return true;
+        }
+    }
+    return false;
+}
 
 void GameBoard::overlayPlaneHandler(AirPlane* plane) {
     const engine::Vec2 point = plane->getPosition();

@@ -1,8 +1,7 @@
 #include "game/GameInvariants.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <utility>
 
 #include "game/GameColorName.h"
 #include "game/MapData.h"
@@ -28,7 +27,8 @@ void GameInvariants::onTurnBegan(GameBoard& board, Player& player) {
         GAME_COLOR expected = *lastTurn_;
         if (board.getCurrentDiceNumber() != 6) {
             // The next occupied seat after the last one, in colour order.
-            std::vector<int> seats;
+            std::vector<int>& seats = seats_;
+            seats.clear();
             for (const auto& p : board.getPlayers()) seats.push_back(p->getPlayerColor());
             std::sort(seats.begin(), seats.end());
             auto next = std::upper_bound(seats.begin(), seats.end(), static_cast<int>(*lastTurn_));
@@ -78,30 +78,36 @@ void GameInvariants::onGameOver(GameBoard& board, GAME_COLOR winner) {
 
 void GameInvariants::checkBoard(GameBoard& board) {
     ++boardChecks_;
-    std::map<int, std::set<int>> colorsOnSquare;
+    // (square, colour) of every aeroplane on its route: sixteen at most, sorted below.
+    std::vector<std::pair<int, int>>& onSquares = onSquares_;
+    onSquares.clear();
+    const engine::Sprite* picture = board.getBoardSprite();
+    MapData* map = MapData::getInstance();
     for (const auto& p : board.getPlayers()) {
         const GAME_COLOR color = p->getPlayerColor();
-        if (p->getPlanes().size() != static_cast<std::size_t>(kPlanesPerPlayer)) {
-            fail(std::string(gameColorName(color)) + " has " + std::to_string(p->getPlanes().size()) + " aeroplanes");
+        const auto& planes = p->getPlanes();
+        if (planes.size() != static_cast<std::size_t>(kPlanesPerPlayer)) {
+            fail(std::string(gameColorName(color)) + " has " + std::to_string(planes.size()) + " aeroplanes");
         }
         int arrived = 0;
-        for (std::size_t k = 0; k < p->getPlanes().size(); ++k) {
-            const AirPlane* a = p->getPlanes()[k].get();
+        for (std::size_t k = 0; k < planes.size(); ++k) {
+            const AirPlane* a = planes[k].get();
             const int index = a->getRouteIndex();
-            const std::string which = std::string(gameColorName(color)) + " aeroplane " + std::to_string(k);
-            if (a->getParent() != board.getBoardSprite()) fail(which + " is not on the board picture");
+            // Only a broken rule spells out which aeroplane it is.
+            auto which = [&] { return std::string(gameColorName(color)) + " aeroplane " + std::to_string(k); };
+            if (a->getParent() != picture) fail(which() + " is not on the board picture");
             if (a->getReachTarget()) {
                 ++arrived;
-                if (index != -1) fail(which + " arrived but holds route index " + std::to_string(index));
+                if (index != -1) fail(which() + " arrived but holds route index " + std::to_string(index));
                 continue;
             }
             if (index < -1 || index > kRouteTerminal) {
-                fail(which + " holds route index " + std::to_string(index));
+                fail(which() + " holds route index " + std::to_string(index));
                 continue;
             }
             if (index >= 0) {
-                const int square = MapData::getInstance()->getCellDataAtIndex(color, index).position;
-                colorsOnSquare[square].insert(color);
+                const int square = map->getCellDataAtIndex(color, index).position;
+                onSquares.emplace_back(square, static_cast<int>(color));
             }
         }
         if (color >= 0 && color < kColorCount) {
@@ -109,8 +115,25 @@ void GameInvariants::checkBoard(GameBoard& board) {
             arrived_[color] = arrived;
         }
     }
-    for (const auto& [square, colors] : colorsOnSquare) {
-        if (colors.size() > 1)
-            fail("square " + std::to_string(square) + " holds " + std::to_string(colors.size()) + " colours");
+    // The usual case, no square holding two colours, is told without sorting.
+    bool shared = false;
+    for (std::size_t i = 0; i < onSquares.size() && !shared; ++i) {
+        for (std::size_t j = i + 1; j < onSquares.size(); ++j) {
+            if (onSquares[j].first == onSquares[i].first && onSquares[j].second != onSquares[i].second) {
+                shared = true;
+                break;
+            }
+        }
+    }
+    if (!shared) return;
+    // Reported square by square in the order of their numbers; each colour counted once.
+    std::sort(onSquares.begin(), onSquares.end());
+    onSquares.erase(std::unique(onSquares.begin(), onSquares.end()), onSquares.end());
+    for (std::size_t i = 0; i < onSquares.size();) {
+        std::size_t j = i;
+        while (j < onSquares.size() && onSquares[j].first == onSquares[i].first) ++j;
+        if (j - i > 1)
+            fail("square " + std::to_string(onSquares[i].first) + " holds " + std::to_string(j - i) + " colours");
+        i = j;
     }
 }

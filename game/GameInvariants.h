@@ -18,6 +18,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/GameTypes.h"
@@ -59,4 +60,8 @@ private:
     std::optional<GAME_COLOR> lastTurn_;
     int movesThisTurn_ = 0;
     std::array<int, kColorCount> arrived_{};
+    // checkBoard's (square, colour) pairs and onTurnBegan's seats, kept so that a check
+    // allocates nothing.
+    std::vector<std::pair<int, int>> onSquares_;
+    std::vector<int> seats_;
 };

@@ -66,7 +66,17 @@ std::optional<SimulatedGame> GameSimulation::playNextGame() {
     moves_ = 0;
     winner_.reset();
 
+    // Nobody listens to a simulated game: the recording audio engine keeps its state but not each
+    // of the game's requests, and keeps them again once the game is over.
     auto* recorder = dynamic_cast<engine::RecordingAudioEngine*>(&engine::AudioEngine::getInstance());
+    struct KeepCallsAgain {
+        engine::RecordingAudioEngine* recorder;
+        bool keep;
+        ~KeepCallsAgain() {
+            if (recorder) recorder->setKeepingCalls(keep);
+        }
+    } keepCallsAgain{recorder, recorder && recorder->keepsCalls()};
+    if (recorder) recorder->setKeepingCalls(false);
     const double start = headless_->now();
     // Nobody watches: the clock jumps from one event (a timer, an action's step ending, a
     // computer's delay) to the next instead of stepping through the empty frames between them.
@@ -78,9 +88,13 @@ std::optional<SimulatedGame> GameSimulation::playNextGame() {
                          gamesPlayed_, gameLimit_, turns_, moves_);
             return std::nullopt;
         }
-        headless_->stepToNextEvent(frameInterval_, limitFrames);
+        if (stepEveryFrame_) {
+            headless_->step(frameInterval_);
+        } else {
+            headless_->stepToNextEvent(frameInterval_, limitFrames);
+        }
     }
-    // The recording audio engine keeps every request; a long run must not grow without end.
+    // What was recorded before the game goes with it, as the game's own requests do.
     if (recorder) recorder->clearCalls();
 
     SimulatedGame game;

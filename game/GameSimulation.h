@@ -54,6 +54,10 @@ public:
     // The line printed for a game: "game K winner COLOUR turns T moves M".
     static std::string describe(const SimulatedGame& game);
 
+    // Steps the clock one frame at a time instead of jumping to the next frame with an event:
+    // the slow reference the jumps must agree with (the same games at the same moments).
+    void setStepEveryFrame(bool every) { stepEveryFrame_ = every; }
+
     // Also reports every board event to `observer` (not owned; null for none).
     void setExtraObserver(GameBoardObserver* observer) { extra_ = observer; }
     GameBoard* board() const { return board_; }
@@ -70,6 +74,7 @@ private:
     GameBoardObserver* extra_ = nullptr;
     float frameInterval_;
     double gameLimit_;
+    bool stepEveryFrame_ = false;
     int gamesPlayed_ = 0;
     int turns_ = 0;
     int moves_ = 0;

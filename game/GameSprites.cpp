@@ -1,6 +1,6 @@
 #include "game/GameSprites.h"
 
-#include <cstdio>
+#include <string>
 
 namespace gamesprites {
 
@@ -10,8 +10,12 @@ engine::RefPtr<engine::Sprite> spriteOrEmpty(const std::string& frameName) {
 }
 
 std::string planeFrameName(int color, int style) {
-    char name[64];
-    std::snprintf(name, sizeof name, "game_plane_%d_%d.png", color, style);
+    // Asked for at every turn: built without the formatting machinery.
+    std::string name = "game_plane_";
+    name += std::to_string(color);
+    name += '_';
+    name += std::to_string(style);
+    name += ".png";
     return name;
 }
 

@@ -5,9 +5,12 @@
 // missing name once per attempt.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace gamesprites {
 
@@ -16,5 +19,52 @@ engine::RefPtr<engine::Sprite> spriteOrEmpty(const std::string& frameName);
 
 // The frame name "game_plane_<color>_<style>.png".
 std::string planeFrameName(int color, int style);
+
+// One frame a piece shows again and again (the die's faces, a side's aeroplane), looked up by
+// name once and kept while the sprite-frame cache stays the same and the piece asks for the same
+// `key`; the name is only made when the frame is looked up. A frame that is not in the cache is
+// looked up (and logged) at every call, as a sprite shown by name would be.
+class KeptFrame {
+public:
+    template <class MakeName>
+    void show(engine::Sprite& sprite, int key, MakeName&& makeName) {
+        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+        if (!frame_ || key_ != key || version_ != cache.version()) {
+            frame_ = nullptr;
+            const std::string name = makeName();
+            if (!cache.hasSpriteFrame(name)) {
+                sprite.setSpriteFrame(name);  // logs the missing name; the sprite keeps its frame
+                return;
+            }
+            frame_ = cache.getSpriteFrameByName(name);
+            key_ = key;
+            version_ = cache.version();
+        }
+        sprite.setSpriteFrame(frame_);
+    }
+
+    // The same for a frame whose name is at hand (a caption in the current language): kept while
+    // the name and the cache stay the same.
+    void showNamed(engine::Sprite& sprite, const std::string& name) {
+        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+        if (!frame_ || name_ != name || version_ != cache.version()) {
+            frame_ = nullptr;
+            if (!cache.hasSpriteFrame(name)) {
+                sprite.setSpriteFrame(name);  // logs the missing name; the sprite keeps its frame
+                return;
+            }
+            frame_ = cache.getSpriteFrameByName(name);
+            name_ = name;
+            version_ = cache.version();
+        }
+        sprite.setSpriteFrame(frame_);
+    }
+
+private:
+    engine::RefPtr<engine::SpriteFrame> frame_;
+    int key_ = 0;
+    std::string name_;  // of frame_, for showNamed
+    uint64_t version_ = 0;
+};
 
 }  // namespace gamesprites

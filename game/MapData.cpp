@@ -19,12 +19,6 @@ bool contains(const std::vector<int>& list, int32_t position) {
 
 }  // namespace
 
-MapData* MapData::getInstance() {
-    // Held for the whole process; the tables are filled by the constructor.
-    static const engine::RefPtr<MapData> instance = engine::makeRef<MapData>();
-    return instance.get();
-}
-
 MapData::MapData() { initMapData(); }
 
 void MapData::initMapData() {
@@ -50,7 +44,7 @@ const MapData::RouteTable* MapData::routeFor(GAME_COLOR color) const {
 
 bool MapData::isAtRouteTerminal(GAME_COLOR /*color*/, int routeIndex) const { return routeIndex == kRouteTerminal; }
 
-CellData MapData::getCellDataAtIndex(GAME_COLOR color, int routeIndex) const {
+CellData MapData::cellDataOffTheTables(GAME_COLOR color, int routeIndex) const {
     const RouteTable* route = routeFor(color);
     assert(route && "getCellDataAtIndex: colour is not one of the four sides");
     assert(routeIndex >= 0 && routeIndex < kRouteLength && "getCellDataAtIndex: route index off the route");
@@ -68,24 +62,36 @@ CellData MapData::getCellDataAtIndex(GAME_COLOR color, int routeIndex) const {
 
 FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const {
     FlyRoute result;
-    result.endIndex = routeIndex;
+    // Room for each step and the jumps and the flight a move may add, so the list grows once.
+    result.positions.reserve(static_cast<std::size_t>(std::clamp(steps, 0, kRouteLength)) + 4);
+    result.endIndex = walkRoute(color, routeIndex, blocked, steps, &result.positions);
+    return result;
+}
+
+int32_t MapData::getFlyRouteEnd(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const {
+    return walkRoute(color, routeIndex, blocked, steps, nullptr);
+}
+
+int32_t MapData::walkRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps,
+                           std::vector<int32_t>* positions) const {
     const RouteTable* route = routeFor(color);
     if (!route) {
         engine::logf("MapData: no route for colour %d", static_cast<int>(color));
-        return result;
+        return routeIndex;
     }
     if (routeIndex < kRouteOff || routeIndex > kRouteTerminal) {
         engine::logf("MapData: route index %d is off the route, no move", routeIndex);
-        return result;
+        return routeIndex;
     }
     const RouteTable& r = *route;
-    auto append = [&](int32_t index) { result.positions.push_back(r[index].position); };
+    auto append = [&](int32_t index) {
+        if (positions) positions->push_back(r[index].position);
+    };
 
     // From the hangar: onto the launch square, whatever the die shows.
     if (routeIndex == kRouteOff) {
         append(kRouteLaunch);
-        result.endIndex = kRouteLaunch;
-        return result;
+        return kRouteLaunch;
     }
 
     // Last ring square or home column: straight on, bouncing back from the terminal by any
@@ -93,16 +99,14 @@ FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vecto
     if (routeIndex >= kRouteLastRing) {
         if (routeIndex + steps <= kRouteTerminal) {
             for (int32_t k = routeIndex + 1; k <= routeIndex + steps; ++k) append(k);
-            result.endIndex = std::max(routeIndex, routeIndex + steps);
-            return result;
+            return std::max(routeIndex, routeIndex + steps);
         }
         for (int32_t k = routeIndex + 1; k <= kRouteTerminal; ++k) append(k);
         // A die never leaves more than 6 here; a larger count still stops at the launch square.
         const int32_t left = steps - (kRouteTerminal - routeIndex);
         int32_t b = kRouteTerminal;
         for (int32_t i = 0; i < left && b > kRouteLaunch; ++i) append(--b);
-        result.endIndex = b;
-        return result;
+        return b;
     }
 
     // Launch square or ring (0..49). Walk forward until the step count runs out or a blocked
@@ -127,8 +131,7 @@ FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vecto
     // square.
     if (left > 0) {
         for (int32_t i = 0; i < left && b > kRouteLaunch; ++i) append(--b);
-        result.endIndex = b;
-        return result;
+        return b;
     }
 
     // Landed with no steps left (even on a blocked square): jump check on the own colour.
@@ -146,6 +149,5 @@ FlyRoute MapData::getFlyRoute(GAME_COLOR color, int routeIndex, const std::vecto
             append(b);
         }
     }
-    result.endIndex = b;
-    return result;
+    return b;
 }

@@ -40,8 +40,12 @@ class MapData : public engine::Ref {
     ENGINE_REF_FACTORY_FRIEND;
 
 public:
-    // The single instance, created and filled on the first call.
-    static MapData* getInstance();
+    // The single instance, created and filled on the first call (inline: asked for at every
+    // aeroplane's square).
+    static MapData* getInstance() {
+        static const engine::RefPtr<MapData> instance = engine::makeRef<MapData>();
+        return instance.get();
+    }
 
     // Fills the four route tables; running it again gives the same tables.
     void initMapData();
@@ -50,13 +54,20 @@ public:
     // passing any position id in `blocked`. Nothing changes. A route index outside -1..56 gives
     // an empty route ending where it started (and a log line).
     FlyRoute getFlyRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const;
+    // The endIndex of that move alone (the computer's weighing of its choices).
+    int32_t getFlyRouteEnd(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps) const;
 
     // True exactly when routeIndex is the terminal (56); the colour is not consulted.
     bool isAtRouteTerminal(GAME_COLOR color, int routeIndex) const;
 
     // A copy of entry `routeIndex` (0..56) of `color`'s route. Anything else is a programmer
     // error: asserted; without asserts it is logged and clamped into the table.
-    CellData getCellDataAtIndex(GAME_COLOR color, int routeIndex) const;
+    CellData getCellDataAtIndex(GAME_COLOR color, int routeIndex) const {
+        // Asked for many times a move (every aeroplane's square): the common case inline.
+        const int32_t c = static_cast<int32_t>(color);
+        if (c >= 0 && c < kColorCount && routeIndex >= 0 && routeIndex < kRouteLength) return routes[c][routeIndex];
+        return cellDataOffTheTables(color, routeIndex);
+    }
 
 private:
     MapData();
@@ -66,6 +77,12 @@ private:
     using RouteTable = std::array<CellData, kRouteLength>;
     // Route table for `color`, or nullptr when `color` is not one of the four sides.
     const RouteTable* routeFor(GAME_COLOR color) const;
+    // getCellDataAtIndex for a colour or index outside the tables: asserted, logged, clamped.
+    CellData cellDataOffTheTables(GAME_COLOR color, int routeIndex) const;
+    // The move rule: the route index the move ends at, the positions passed appended to
+    // `positions` unless it is null.
+    int32_t walkRoute(GAME_COLOR color, int routeIndex, const std::vector<int>& blocked, int steps,
+                      std::vector<int32_t>* positions) const;
 
     std::array<RouteTable, kColorCount> routes;  // one table per GAME_COLOR
 };

@@ -111,7 +111,7 @@ bool Player::isAllPlaneReachTarget() const {
 
 int Player::routeEndOf(const AirPlane* plane, const std::vector<int>& blocked) const {
     const int steps = referee_->currentDiceNumber();
-    return MapData::getInstance()->getFlyRoute(playerColor_, plane->getRouteIndex(), blocked, steps).endIndex;
+    return MapData::getInstance()->getFlyRouteEnd(playerColor_, plane->getRouteIndex(), blocked, steps);
 }
 
 AirPlane* Player::chooseStraightForwardPlaneByComputer() const {

@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "game/GameSprites.h"
 
@@ -38,11 +39,7 @@ RandomDice::ValueSource& valueSource() {
     return source;
 }
 
-std::string pointFrameName(int value) {
-    char name[32];
-    std::snprintf(name, sizeof name, "dice_point_%d.png", value);
-    return name;
-}
+std::string pointFrameName(int value) { return "dice_point_" + std::to_string(value) + ".png"; }
 
 }  // namespace
 
@@ -114,12 +111,13 @@ engine::Rect RandomDice::getFocusBounds() const { return getNodeToWorldTransform
 
 void RandomDice::setUserColor(GAME_COLOR color) {
     if (color >= 0 && color < kColorCount) {
-        labelSprite_->setSpriteFrame(QBTextManager::getInstance()->getLocalImg(kColorCaptions[color]));
+        captionFrames_[static_cast<std::size_t>(color)].showNamed(
+            *labelSprite_, QBTextManager::getInstance()->getLocalImg(kColorCaptions[color]));
     } else {
         engine::logf("RandomDice: no caption for colour %d", static_cast<int>(color));
     }
     labelSprite_->setVisible(true);
-    diceSprite_->setSpriteFrame(kRestFrame);
+    restFrame_.show(*diceSprite_, 0, [] { return std::string(kRestFrame); });
 }
 
 void RandomDice::randomADiceNumber() {
@@ -129,19 +127,38 @@ void RandomDice::randomADiceNumber() {
     labelSprite_->setVisible(false);
 
     // Three rounds of the roll frames: kRollDuration. Without the frames the die still takes
-    // its time, so the turn keeps its pace.
-    engine::RefPtr<engine::FiniteTimeAction> roll;
-    if (auto animation = QBAnimationManager::getAnimationByName(kRollAnimation, kRollFrames, kRollFrameDelay)) {
-        roll = engine::Repeat::create(engine::Animate::create(animation), kRollRounds);
+    // its time, so the turn keeps its pace. Built once and run again at every roll (a roll
+    // started while one still runs gets a fresh one).
+    const engine::RefPtr<engine::Animation>& animation = rollAnimation();
+    if (!rollAction_ || rollAction_->isRunning() || rollActionAnimation_ != animation) {
+        engine::RefPtr<engine::FiniteTimeAction> roll;
+        if (animation) roll = engine::Repeat::create(engine::Animate::create(animation), kRollRounds);
+        if (!roll) roll = engine::DelayTime::create(kRollDuration);
+        rollAction_ = engine::Sequence::create(roll, engine::CallFunc::create([this] { showRandomDiceResult(); }));
+        rollActionAnimation_ = animation;
     }
-    if (!roll) roll = engine::DelayTime::create(kRollDuration);
-    diceSprite_->runAction(
-        engine::Sequence::create(roll, engine::CallFunc::create([this] { showRandomDiceResult(); })));
+    diceSprite_->runAction(rollAction_);
+}
+
+const engine::RefPtr<engine::Animation>& RandomDice::rollAnimation() {
+    // Built from the cached frames once and kept while they stay the same; without them it is
+    // looked for again at every roll.
+    const uint64_t version = engine::SpriteFrameCache::getInstance().version();
+    if (!rollAnimation_ || rollAnimationVersion_ != version) {
+        rollAnimation_ = QBAnimationManager::getAnimationByName(kRollAnimation, kRollFrames, kRollFrameDelay);
+        rollAnimationVersion_ = version;
+    }
+    return rollAnimation_;
 }
 
 void RandomDice::showRandomDiceResult() {
     rolling_ = false;
-    diceSprite_->setSpriteFrame(pointFrameName(diceNumber_));
+    const int face = diceNumber_;
+    if (face >= 1 && face < static_cast<int>(pointFrames_.size())) {
+        pointFrames_[static_cast<std::size_t>(face)].show(*diceSprite_, face, [face] { return pointFrameName(face); });
+    } else {
+        diceSprite_->setSpriteFrame(pointFrameName(face));
+    }
     if (diceNumber_ == 6) SoundEngine::getInstance()->playGameEffect(SoundEngine::kEffectSix);
     if (diceOverCallback_) {
         scheduleOnce(

@@ -16,14 +16,17 @@
 // leaves the stage. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 #include "data/GameTypes.h"
+#include "engine/Animation.h"
 #include "engine/Focusable.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "game/GameSprites.h"
 
 class RandomDice : public engine::Node, public engine::Focusable {
     ENGINE_REF_FACTORY_FRIEND;
@@ -95,6 +98,8 @@ private:
     void onTouchEnded(const engine::Vec2& location);
     // A person's tap (or Enter or Space on it): to the tap callback, else a roll at once.
     void tapped();
+    // The roll's frames as one animation, or null when the frames are missing.
+    const engine::RefPtr<engine::Animation>& rollAnimation();
 
     int diceNumber_ = 0;
     DiceOverCallback diceOverCallback_;
@@ -105,4 +110,12 @@ private:
     bool pressed_ = false;
     bool rolling_ = false;
     bool canClick_ = false;
+    engine::RefPtr<engine::Animation> rollAnimation_;
+    uint64_t rollAnimationVersion_ = 0;  // of the frame cache it was built from
+    // The roll (its frames, then the result), run again at every roll while it stays valid.
+    engine::RefPtr<engine::Action> rollAction_;
+    engine::RefPtr<engine::Animation> rollActionAnimation_;  // what it was built from
+    gamesprites::KeptFrame restFrame_;
+    std::array<gamesprites::KeptFrame, 7> pointFrames_;              // by face value
+    std::array<gamesprites::KeptFrame, kColorCount> captionFrames_;  // "roll" captions by colour
 };

@@ -129,6 +129,49 @@ TEST_F(ActionTest, CallsInASequenceRunWhenThePartBeforeThemEnds) {
     }
 }
 
+// One call and one pause at several places of a sequence: each place runs in full, in turn.
+TEST_F(ActionTest, APartAtSeveralPlacesOfASequenceRunsAtEach) {
+    auto node = stagedNode();
+    std::vector<double> calls;
+    auto call = CallFunc::create([&calls, this] { calls.push_back(engine().now()); });
+    auto pause = DelayTime::create(0.1f);
+    node->runAction(Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)), call, pause, MoveBy::create(0.2f, Vec2(10, 0)),
+                                     call, pause, call));
+    EXPECT_NEAR(runUntilDone(node.get(), 0.02f), 0.6, 1e-6);
+    const double expected[] = {0.2, 0.5, 0.6};
+    ASSERT_EQ(calls.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(calls[i], expected[i], 1e-6);
+    EXPECT_EQ(node->getPositionX(), 20.0f);
+}
+
+// Actions made while others of their sizes come and go (their storage is kept for reuse) are
+// each their own: every one runs with its own values, and none changes another.
+TEST_F(ActionTest, ActionsMadeAsOthersEndKeepTheirOwnValues) {
+    std::vector<RefPtr<Action>> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<RefPtr<Action>> dropped;
+        for (int i = 0; i < 200; ++i) {
+            const float x = static_cast<float>(round * 1000 + i);
+            auto move = MoveTo::create(0.1f, Vec2(x, -x));
+            auto call = CallFunc::create([] {});
+            auto step = Sequence::create(Spawn::create(move, RotateTo::create(0.1f, x)), call, DelayTime::create(0.1f));
+            (i % 2 == 0 ? kept : dropped).push_back(step);
+        }
+    }
+    ASSERT_EQ(kept.size(), 300u);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const int round = static_cast<int>(k / 100);
+        const float x = static_cast<float>(round * 1000 + static_cast<int>(k % 100) * 2);
+        auto node = stagedNode();
+        ASSERT_NE(node->runAction(kept[k]), nullptr);
+        engine().stepFor(0.2f);
+        EXPECT_EQ(node->getPosition(), Vec2(x, -x)) << k;
+        EXPECT_FLOAT_EQ(node->getRotation(), x) << k;
+        EXPECT_FLOAT_EQ(static_cast<FiniteTimeAction*>(kept[k].get())->getDuration(), 0.2f);
+        node->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, ToAndByActionsEndExactlyOnTheirValues) {
     auto node = stagedNode();
     node->setPosition(3.3f, 7.7f);
@@ -330,6 +373,11 @@ TEST_F(ActionTest, BadCompositionsAndReusedActionsAreRefused) {
     EXPECT_FALSE(Repeat::create(nullptr, 3));
     EXPECT_FALSE(EaseBackOut::create(CallFunc::create(nullptr)));
     EXPECT_EQ(log.lines.size(), 4u);
+    // Finite-time parts as they are: an empty list or a null part is refused the same way.
+    EXPECT_FALSE(Sequence::createWithParts({}));
+    EXPECT_FALSE(Spawn::create(MoveBy::create(1, Vec2(1, 0)), RefPtr<DelayTime>()));
+    EXPECT_EQ(log.lines.size(), 6u);
+    EXPECT_TRUE(log.contains("Spawn: action 1 is null"));
 
     auto a = stagedNode();
     auto b = stagedNode();

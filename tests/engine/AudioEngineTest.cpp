@@ -159,6 +159,38 @@ TEST(RecordingAudioEngineTest, ClearingKeepsStateWhileResetStartsOver) {
     EXPECT_TRUE(rec.musicPath().empty());
 }
 
+// Without keeping calls the recorder adds nothing to calls() but its state and the effect ids
+// move on as with them; keeping again records from there on.
+TEST(RecordingAudioEngineTest, WithoutKeepingCallsTheStateStillMoves) {
+    RecordingAudioEngine rec;
+    EXPECT_TRUE(rec.keepsCalls());
+    EXPECT_EQ(rec.playEffect("sound/a.wav"), 1u);
+    rec.setKeepingCalls(false);
+    EXPECT_FALSE(rec.keepsCalls());
+    rec.playBackgroundMusic("sound/bg.mp3", true);
+    EXPECT_EQ(rec.playEffect("sound/a_rather_long_effect_name.wav", true), 2u);
+    EXPECT_EQ(rec.playEffect("sound/b.wav"), 3u);
+    rec.pauseAllEffects();
+    rec.setEffectsVolume(0.25f);
+    ASSERT_EQ(rec.calls().size(), 1u);
+    EXPECT_EQ(rec.musicState(), Music::Playing);
+    EXPECT_EQ(rec.musicPath(), "sound/bg.mp3");
+    EXPECT_EQ(rec.loopingEffectCount(), 1u);
+    EXPECT_TRUE(rec.effectsPaused());
+    EXPECT_FLOAT_EQ(rec.getEffectsVolume(), 0.25f);
+
+    rec.setKeepingCalls(true);
+    EXPECT_EQ(rec.playEffect("sound/c.wav"), 4u);
+    ASSERT_EQ(rec.calls().size(), 2u);
+    EXPECT_EQ(rec.calls().back().path, "sound/c.wav");
+    EXPECT_FALSE(rec.calls().back().loop);
+    EXPECT_EQ(rec.effectPaths(), (std::vector<std::string>{"sound/a.wav", "sound/c.wav"}));
+
+    rec.setKeepingCalls(false);
+    rec.reset();
+    EXPECT_TRUE(rec.keepsCalls()) << "a reset returns to keeping them";
+}
+
 TEST(AudioEngineInstanceTest, InstalledEngineReceivesTheCallsAndNullRestoresARecorder) {
     auto mine = std::make_shared<RecordingAudioEngine>();
     AudioEngine::setInstance(mine);

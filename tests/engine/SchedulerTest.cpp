@@ -366,3 +366,58 @@ TEST_F(SchedulerTest, JumpingToTheNextCallbackRunsEveryCallbackAtItsSteppedTime)
     EXPECT_EQ(ms(times[1]), ms(times[0]));
     EXPECT_EQ(times[0].size(), 20u);  // 15 loops, 3 delayed, the once and the chained one
 }
+
+// A poll set idle keeps its 0.1 s grid without being called, wakes no waiting loop, and when set
+// active again runs on the same grid as when stepped frame by frame; a one-shot's own timing is
+// untouched.
+TEST_F(SchedulerTest, AnIdlePollKeepsItsGridAndIsLeftOutOfTheNextDeadline) {
+    std::vector<double> polls[2], frames[2];
+    for (int jump = 0; jump < 2; ++jump) {
+        Director::getInstance()->reset();
+        director()->runWithScene(Scene::create());
+        auto n = stagedNode();
+        std::vector<double>& t = polls[jump];
+        n->schedule(recordTimes(t), 0.1f, "poll");
+        n->scheduleOnce(
+            [n = n.get()](float) {
+                n->setScheduleIdle("poll", true);
+                // Due 0.56 s after this frame, at 0.9: the poll, walked first, is still idle then.
+                n->scheduleOnce([n](float) { n->setScheduleIdle("poll", false); }, 0.56f, "wake");
+            },
+            0.34f, "sleep");
+        while (engine().now() < 1.5 - 1e-6) {
+            if (jump) {
+                engine().stepToNextEvent(0.02f, static_cast<uint32_t>(std::lround((1.5 - engine().now()) / 0.02)));
+            } else {
+                engine().step(0.02f);
+            }
+            frames[jump].push_back(std::round(engine().now() * 1000) / 1000);
+        }
+    }
+    EXPECT_EQ(ms(polls[1]), ms(polls[0]));
+    // Called at 0.1 to 0.3; idle from 0.34 until the wake at 0.9; then 1.0 to 1.5 on the grid.
+    EXPECT_EQ(ms(polls[0]), (std::vector<double>{0.1, 0.2, 0.3, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5}));
+    // Jumping, the clock stopped at none of the idle poll's due points.
+    for (double f : frames[1]) EXPECT_FALSE(f > 0.35 && f < 0.89) << f;
+}
+
+TEST_F(SchedulerTest, IdleEntriesAreNeverDueAndKeepTheirRuns) {
+    Scheduler* s = director()->getScheduler();
+    auto n = stagedNode();
+    EXPECT_FALSE(s->setIdle("poll", n.get(), true)) << "no such entry";
+    int calls = 0;
+    n->schedule([&calls](float) { ++calls; }, 0.1f, 2, 0.0f, "poll");  // three runs
+    EXPECT_TRUE(s->setIdle("poll", n.get(), true));
+    EXPECT_TRUE(s->isIdle("poll", n.get()));
+    EXPECT_TRUE(std::isinf(s->secondsUntilDue())) << "an idle entry is never due";
+    engine().stepFor(0.16f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(s->setIdle("poll", n.get(), false));
+    EXPECT_NEAR(s->secondsUntilDue(), 0.04, 1e-5) << "woken: due on its grid at 0.2";
+    engine().stepFor(0.1f);
+    EXPECT_EQ(calls, 1) << "the run at 0.1 passed while idle and counted";
+    EXPECT_TRUE(n->isScheduled("poll"));
+    engine().stepFor(0.1f);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(n->isScheduled("poll")) << "its three runs are over";
+}

@@ -1,7 +1,10 @@
 // Sprite frames from atlases, sprites showing them, and frame animations on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/ActionIntervals.h"
@@ -87,6 +90,33 @@ TEST_F(SpriteTest, LoadingTheSameAtlasTwiceKeepsOneSetOfFrames) {
     ASSERT_TRUE(frames().addSpriteFramesWithFile("res/game.plist"));
     EXPECT_EQ(frames().getSpriteFrameByName("btn_help.png"), first);
     EXPECT_EQ(TextureCache::getInstance().size(), 1u);
+}
+
+// What is built from looked-up frames may be kept while the version stays: it moves with every
+// change of the frames, never repeats across instances, and stays when nothing changed.
+TEST_F(SpriteTest, TheVersionMovesWithEveryChangeOfTheFrames) {
+    res_.writeAtlas("res/game", kGameFrames);
+    std::vector<uint64_t> seen{frames().version()};
+    auto changes = [&](const char* what) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), frames().version()), 0) << what;
+        seen.push_back(frames().version());
+    };
+    ASSERT_TRUE(frames().addSpriteFramesWithFile("res/game.plist"));
+    changes("an atlas loaded");
+    ASSERT_TRUE(frames().addSpriteFramesWithFile("res/game.plist"));
+    EXPECT_EQ(frames().version(), seen.back()) << "loaded already: nothing changed";
+    frames().addSpriteFrame(frames().getSpriteFrameByName("btn_help.png"), "another.png");
+    changes("a frame added");
+    frames().removeSpriteFrameByName("another.png");
+    changes("a frame removed");
+    frames().removeSpriteFramesFromFile("res/game.plist");
+    changes("an atlas removed");
+    ASSERT_TRUE(frames().addSpriteFramesWithFile("res/game.plist"));
+    changes("the atlas loaded again");
+    frames().removeSpriteFrames();
+    changes("every frame dropped");
+    SpriteFrameCache::releaseInstance();
+    changes("a new cache");
 }
 
 TEST_F(SpriteTest, BadAtlasesLoadNothingAndSayWhy) {

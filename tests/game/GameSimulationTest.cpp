@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/GameInvariants.h"
 #include "tests/support/LogCapture.h"
@@ -60,6 +64,44 @@ TEST(GameSimulation, TheSameSeedPlaysTheSameGames) {
     EXPECT_EQ(first, play(99));
     EXPECT_NE(first, play(100));
     EXPECT_EQ(first[0].rfind("game 1 winner ", 0), 0u) << first[0];
+}
+
+// Every board event with the virtual moment it happened at, in milliseconds.
+class EventTimes : public GameBoardObserver {
+public:
+    std::vector<std::string> lines;
+
+private:
+    void add(const char* what, int color) {
+        const double t = engine::Director::getInstance()->getTotalTime();
+        lines.push_back(std::string(what) + " " + std::to_string(color) + " at " +
+                        std::to_string(std::lround(t * 1000)));
+    }
+    void onTurnBegan(GameBoard&, Player& player) override { add("turn", player.getPlayerColor()); }
+    void onMoveStarted(GameBoard&, Player& player, AirPlane& plane, const FlyRoute& route) override {
+        add(("move " + std::to_string(plane.getAirportNumber()) + " to " + std::to_string(route.endIndex)).c_str(),
+            player.getPlayerColor());
+    }
+    void onMoveEnded(GameBoard&, Player& player, AirPlane&) override { add("moved", player.getPlayerColor()); }
+    void onGameOver(GameBoard&, GAME_COLOR winner) override { add("over", winner); }
+};
+
+// The clock's jumps (past frames without an event, and past the game loop's ticks while it has
+// nothing to do) play the same games with every event at the same moment as stepping every frame.
+TEST(GameSimulation, JumpingTheClockPlaysEveryEventAtItsSteppedMoment) {
+    QuietLog quiet;
+    std::vector<std::string> events[2];
+    for (int every = 0; every < 2; ++every) {
+        EventTimes times;
+        GameSimulation simulation(7u);
+        simulation.setStepEveryFrame(every == 1);
+        simulation.setExtraObserver(&times);
+        for (int g = 0; g < 2; ++g) ASSERT_TRUE(simulation.playNextGame()) << g;
+        events[every] = std::move(times.lines);
+    }
+    ASSERT_GT(events[0].size(), 200u);
+    ASSERT_EQ(events[0].size(), events[1].size());
+    for (std::size_t i = 0; i < events[0].size(); ++i) ASSERT_EQ(events[0][i], events[1][i]) << "event " << i;
 }
 
 TEST(GameSimulation, DescribeNamesTheWinnerByColour) {

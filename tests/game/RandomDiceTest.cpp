@@ -140,6 +140,31 @@ TEST_F(RandomDiceTest, RollCyclesThroughTheThreeRollFramesThreeTimes) {
     EXPECT_TRUE(shows(dice_->getDiceSprite(), "dice_point_2.png"));
 }
 
+// The roll's animation is built once, but a roll frame replaced in the cache shows from the next
+// roll on.
+TEST_F(RandomDiceTest, ARollFrameReplacedInTheCacheShowsFromTheNextRoll) {
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    auto rollSeen = [&](const engine::SpriteFrame* frame) {
+        dice_->randomADiceNumber();
+        bool seen = false;
+        for (int step = 0; step < 50; ++step) {
+            engine().step();
+            seen = seen || dice_->getDiceSprite()->isFrameDisplayed(frame);
+        }
+        return seen;
+    };
+    scriptDice({2, 3});
+    engine().step();
+    const engine::RefPtr<engine::SpriteFrame> old = frames.getSpriteFrameByName("dice_roll_1.png");
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(rollSeen(old.get()));
+    const engine::RefPtr<engine::SpriteFrame> replacement = frames.getSpriteFrameByName("dice_point_6.png");
+    ASSERT_TRUE(replacement);
+    frames.addSpriteFrame(replacement, "dice_roll_1.png");
+    EXPECT_TRUE(rollSeen(replacement.get()));
+    EXPECT_FALSE(dice_->getDiceSprite()->isFrameDisplayed(old.get()));
+}
+
 TEST_F(RandomDiceTest, SixPlaysTheSixSoundWhenShownOtherFacesOnlyTheRollSound) {
     for (int value = 1; value <= 6; ++value) {
         SCOPED_TRACE(value);
