@@ -51,6 +51,9 @@ const at = {
 const LAUNCH_COUNT_KEY = "qbgamecdkaljfa160907";
 // The stored game in progress (a blob: seats, whose turn, every aeroplane's square).
 const SAVED_GAME_KEY = "340uohlnjfdklo";
+// Whether a game in progress is stored; the launch rule (3: only a six launches an aeroplane).
+const HAVE_GAME_KEY = "w09upo23k798up09ouije";
+const FLY_NUMBER_KEY = "230uihjlposduj";
 
 fs.mkdirSync(SHOTS, { recursive: true });
 
@@ -279,8 +282,9 @@ class GamePage {
   async syncsDone() {
     return this.page.evaluate(() => (window.Module.tarrowStorage ? window.Module.tarrowStorage.done : 0));
   }
-  // The settings store as the page's file system holds it: key -> value (blobs as hex).
-  async storedSettings() {
+  // The settings store's files (the database and its side files) as the page's file system holds
+  // them: name -> bytes.
+  async storeFiles() {
     const files = await this.page.evaluate(() => {
       const FS = window.Module.FS;
       const dir = window.Module.tarrowStorage.path;
@@ -291,6 +295,11 @@ class GamePage {
       return out;
     });
     assert.ok(files["settings.sqlite3"], `no settings store in the page's data folder: ${Object.keys(files)}`);
+    return files;
+  }
+  // The settings store as the page's file system holds it: key -> value (blobs as hex).
+  async storedSettings() {
+    const files = await this.storeFiles();
     const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "tarrow-store-"));
     try {
       for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(tmp, name), Buffer.from(bytes));
@@ -334,6 +343,92 @@ async function openGame(context, name, query = "") {
   const page = new GamePage(await context.newPage(), name);
   await page.page.goto(server.origin + "/" + query);
   return page;
+}
+
+// The 160-byte saved game (seats, whose turn, every aeroplane), written here from its documented
+// layout rather than by the game: per colour (green, red, yellow, blue) the seat type (int32: 0 a
+// person, 1 the computer, 2 empty), four aeroplanes of (arrived: byte, 3 bytes padding, route
+// index: int32, -1 in the hangar), then current (byte, 3 bytes padding); little-endian.
+function savedGameBlock(records) {
+  const b = Buffer.alloc(160);
+  records.forEach((r, c) => {
+    const at = c * 40;
+    b.writeInt32LE(r.seat, at);
+    r.planes.forEach(([arrived, route], k) => {
+      b.writeUInt8(arrived ? 1 : 0, at + 4 + 8 * k);
+      b.writeInt32LE(route, at + 8 + 8 * k);
+    });
+    b.writeUInt8(r.current ? 1 : 0, at + 36);
+  });
+  return b;
+}
+
+// A small number as the store writes it: its decimal digits in base64's bit layout over the
+// game's own alphabet.
+function storedNumber(n) {
+  const alphabet = "Kq7ZbWmXo2Rf9tHcL4pYe0NvJ8GsA-dUi3ByQk6ElTh1OxFa5IzSjMgPrCn_DuwV";
+  const bytes = Buffer.from(String(n));
+  let out = "";
+  for (let i = 0; i < bytes.length; i += 3) {
+    const left = Math.min(3, bytes.length - i);
+    const [b0, b1 = 0, b2 = 0] = bytes.subarray(i, i + 3);
+    const idx = [b0 >> 2, ((b0 & 3) << 4) | (b1 >> 4), ((b1 & 15) << 2) | (b2 >> 6), b2 & 63];
+    for (let k = 0; k < 4; ++k) out += k <= left ? alphabet[idx[k]] : "=";
+  }
+  return out;
+}
+
+// A store's files with some values changed (key -> value: a Buffer as a blob, a string as text);
+// the database comes back as one file, its log folded in.
+function changedStore(files, changes) {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "tarrow-store-"));
+  try {
+    for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(tmp, name), Buffer.from(bytes));
+    const json = JSON.stringify(Object.fromEntries(Object.entries(changes).map(
+      ([k, v]) => [k, Buffer.isBuffer(v) ? { hex: v.toString("hex") } : v])));
+    execFileSync("python3", ["-c", `
+import json, sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+for key, value in json.loads(sys.argv[2]).items():
+    if isinstance(value, dict):
+        value = bytes.fromhex(value["hex"])
+    c.execute("INSERT OR REPLACE INTO settings(key, value) VALUES (?, ?)", (key, value))
+c.commit()
+c.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+c.close()
+`, path.join(tmp, "settings.sqlite3"), json]);
+    return fs.readFileSync(path.join(tmp, "settings.sqlite3"));
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+}
+
+// Puts `bytes` as the data folder's store straight into the site's IndexedDB, from a page of the
+// site that does not run the game, and drops the store's side files there.
+async function putStoreInIndexedDb(context, dataDir, bytes) {
+  server.extra.set("/blank.html", { type: "text/html; charset=utf-8", body: Buffer.from("<!doctype html><title>-</title>") });
+  const page = await context.newPage();
+  await page.goto(server.origin + "/blank.html");
+  await page.evaluate(async ({ dir, contents }) => {
+    const done = (r) => new Promise((resolve, reject) => {
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    const db = await done(indexedDB.open(dir));
+    const tx = db.transaction(["FILE_DATA"], "readwrite");
+    const files = tx.objectStore("FILE_DATA");
+    const file = dir + "/settings.sqlite3";
+    const old = await done(files.get(file));
+    if (!old) throw new Error("no stored " + file);
+    files.put({ timestamp: new Date(), mode: old.mode, contents: new Uint8Array(contents) }, file);
+    for (const side of ["-journal", "-wal", "-shm"]) files.delete(file + side);
+    await new Promise((resolve, reject) => {
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+  }, { dir: dataDir, contents: Array.from(bytes) });
+  await page.close();
 }
 
 before(async () => {
@@ -685,6 +780,69 @@ describe("the game in a phone's browser", () => {
     const resumed = await r.waitForLine("scene GameScene", from);
     assert.equal(r.find("open HelpLayer", resumed), -1, "no help for a resumed game");
     r.assertNoFaults();
+    await context.close();
+  });
+
+  test("a stored game near its end is resumed and played by touch to the game-over dialog", async () => {
+    const context = await browser.newContext({ ...PHONE, locale: "en-US" });
+    // A first visit leaves a game with Home, so the store holds every key the game writes.
+    const g = await openGame(context, "ending", `?seed=${LAUNCHING_SEED}`);
+    await g.waitForLine("scene MenuScene");
+    await g.settle();
+    await g.startGameFromMenu();
+    let from = g.mark();
+    await g.tap(at.gamePause);
+    await g.waitForLine("open PauseLayer", from);
+    await g.settle();
+    const syncs = await g.syncsDone();
+    from = g.mark();
+    await g.tap(at.pauseHome);
+    await g.waitForLine("scene MenuScene", from);
+    assert.equal(await g.storageSynced(syncs), 0);
+    const dataDir = await g.page.evaluate(() => window.Module.tarrowStorage.path);
+    const files = await g.storeFiles();
+    assert.equal((await g.storedSettings())[HAVE_GAME_KEY], storedNumber(1), "numbers are written as the store writes them");
+    g.assertNoFaults();
+    await g.page.close();
+
+    // The stored game becomes one about to end: green, the person, has every aeroplane in its
+    // hangar and launches only on a six; red, the computer, has three aeroplanes home, the fourth
+    // six squares before the end, and is to move. Under this seed red finishes before green
+    // rolls a six (the desktop's end-to-end test plays the same game).
+    const hangar = [[false, -1], [false, -1], [false, -1], [false, -1]];
+    const block = savedGameBlock([
+      { seat: 0, planes: hangar, current: false },
+      { seat: 1, planes: [[true, -1], [true, -1], [true, -1], [false, 50]], current: true },
+      { seat: 2, planes: hangar, current: false },
+      { seat: 2, planes: hangar, current: false },
+    ]);
+    await putStoreInIndexedDb(context, dataDir,
+                              changedStore(files, { [SAVED_GAME_KEY]: block, [FLY_NUMBER_KEY]: storedNumber(3) }));
+
+    const e = await openGame(context, "ending-resumed", `?seed=${LAUNCHING_SEED}`);
+    const menu = await e.waitForLine("scene MenuScene");
+    assert.equal((await e.storedSettings())[SAVED_GAME_KEY], block.toString("hex"), "the page reads the store put in IndexedDB");
+    await e.settle();
+    from = e.mark();
+    await e.tap(at.menuStart);
+    await e.waitForLine("open GameTipsLayer", Math.max(from, menu));
+    await e.settle();
+    from = e.mark();
+    await e.tap(at.promptResume);
+    const resumed = await e.waitForLine("scene GameScene", from);
+    // Green's die is tapped whenever it is green's turn until the game is over.
+    for (let i = 0; i < 40 && e.find("open GameOverLayer", resumed) < 0; ++i) {
+      await e.tap(at.die);
+      await e.settle(1000);
+    }
+    const over = await e.waitForLine("open GameOverLayer", resumed, 5000);
+    assert.ok(e.find("sound sound/effect_win.mp3", resumed) >= 0 && e.find("sound sound/effect_win.mp3", resumed) < over,
+              "the win sound comes before the dialog");
+    await e.settle();
+    await e.shot("19-game-over.png");
+    // A finished game is no longer offered for resuming.
+    assert.equal((await e.storedSettings())[HAVE_GAME_KEY], storedNumber(0), "the finished game is not stored as in progress");
+    e.assertNoFaults();
     await context.close();
   });
 
