@@ -11,7 +11,8 @@
 // opacity in the vertex colours, and consecutive such quads of one picture are sent as one
 // SDL_RenderGeometry call. Filled rectangles are SDL_RenderFillRectF when they land as axis-aligned
 // rectangles and untextured geometry otherwise.
-// Clipping is SDL_RenderSetClipRect with nested clips intersected.
+// Clipping is SDL_RenderSetClipRect with nested clips intersected; a picture that would land
+// wholly outside the clip (or the output) is left out before it is uploaded, or even decoded.
 //
 // Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot (one
 // for each context that draws it) and made again when the texture's pixels change (its version).
@@ -112,6 +113,10 @@ private:
     // The picture's `source` region stretched to w x h, made once; null when it should be drawn
     // the plain way.
     SDL_Texture* stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h);
+    // True when the quad (corners on the output) lies wholly outside the clip in force (or the
+    // letterbox's area, or the output): nothing of it would be drawn. `uprightCopy`: the quad is
+    // drawn as an unturned, unmirrored copy of a whole-pixel region.
+    bool outsideDrawable(const SDL_FPoint quad[4], bool uprightCopy) const;
     // Clears the output if the frame's clear is still waiting.
     void clearIfPending();
     void flush();
