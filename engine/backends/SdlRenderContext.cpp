@@ -34,6 +34,10 @@ struct SdlRenderContext::GpuCopy {
     bool opaque = false;  // every pixel opaque: drawn without blending at full opacity
     bool opaqueKnown = false;
     uint64_t version = 0;
+    // The frame the picture was last drawn in, and whether its textures are let go of when it has
+    // not been drawn for a while (a region of a picture file, made again from the file).
+    uint64_t lastDrawn = 0;
+    bool releasable = false;
     std::weak_ptr<SdlRenderContext::Registry> registry;
 
     Stretch* stretchOf(const SDL_Rect& source) {
@@ -304,6 +308,7 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
     viewport_.output = Size(static_cast<float>(w), static_cast<float>(h));
     viewport_.fit = fit_;
     stats_ = FrameStats{};
+    ++frame_;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     // The clear waits for the first drawing: an opaque picture over the whole output makes it
@@ -318,6 +323,14 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
 void SdlRenderContext::endFrame() {
     clearIfPending();
     flush();
+    // Regions of picture files not drawn for a while (help pages swiped past) are let go of; one
+    // drawn again is made again from its file in the frame it shows in.
+    for (GpuCopy* copy : registry_->live) {
+        if (!copy->releasable || frame_ - copy->lastDrawn < kFramesBeforeRelease) continue;
+        if (!copy->texture && copy->stretches.empty()) continue;
+        copy->destroyTextures();
+        ++stats_.texturesReleased;
+    }
     clips_.clear();
     hasBaseClip_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -373,6 +386,8 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
                          out[1].x > out[0].x && out[3].y > out[0].y;
     if (outsideDrawable(out, upright)) return;
     GpuCopy* copy = copyFor(texture);
+    copy->lastDrawn = frame_;
+    copy->releasable = texture.isRegionOfFile();
     if (!knowOpacity(texture, copy)) return;
 
     // The texel each corner shows. A region stored turned 90 degrees clockwise occupies

@@ -856,6 +856,60 @@ TEST(AtlasFramePicturesTest, PicturesClippedAwayAreNotMadeReady) {
     EXPECT_TRUE(pixelNear(*target, 32, 99 - 10, Color4B(first.r, first.g, first.b, 255), 0));
 }
 
+// A frame's own picture not drawn for a while is let go of by the renderer and made again, the
+// same, in the frame it is drawn again; a whole picture file is kept however long it is not drawn.
+TEST(AtlasFramePicturesTest, PicturesNotDrawnForAWhileAreLetGoOf) {
+    Headless headless;
+    testsupport::ScratchResources res;
+    res.writeAtlas("res/pages", kPageFrames, 0, pagePixel);
+    res.writeAtlas("res/whole", kPageFrames, 0, pagePixel);
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist", SpriteFrameCache::AtlasPicture::PerFrame));
+    auto own = Sprite::createWithSpriteFrameName("page_a.png");
+    ASSERT_TRUE(own);
+    auto whole = Sprite::createWithTexture(TextureCache::getInstance().addImage("res/whole.png"));
+    ASSERT_TRUE(whole);
+    auto target = OffscreenRenderer::create(100, 100);
+    ASSERT_TRUE(target);
+    auto root = Node::create();
+    for (const RefPtr<Sprite>& s : {own, whole}) {
+        s->setScale(1.3f);
+        root->addChild(s);
+    }
+    own->setPosition(30, 40);
+    whole->setPosition(60, 60);
+    target->render(*root, kSquare);
+    EXPECT_GE(target->context().lastFrameStats().texturesMade, 2);
+    const Color4B shown = target->pixel(30, 59);
+
+    struct Step {
+        const char* what;
+        int frames;      // frames drawn with both sprites hidden
+        int released;    // textures let go of in the last of them
+        bool madeAgain;  // whether textures are made when both are shown again
+    } steps[] = {
+        {"hidden for a moment", static_cast<int>(SdlRenderContext::kFramesBeforeRelease) - 1, 0, false},
+        {"hidden for a while", static_cast<int>(SdlRenderContext::kFramesBeforeRelease), 1, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        own->setVisible(false);
+        whole->setVisible(false);
+        int released = 0;
+        for (int i = 0; i < step.frames; ++i) {
+            target->render(*root, kSquare);
+            released += target->context().lastFrameStats().texturesReleased;
+        }
+        EXPECT_EQ(released, step.released);
+        EXPECT_EQ(target->context().lastFrameStats().texturesReleased, step.released);
+        own->setVisible(true);
+        whole->setVisible(true);
+        target->render(*root, kSquare);
+        EXPECT_EQ(target->context().lastFrameStats().texturesMade > 0, step.madeAgain);
+        EXPECT_EQ(target->pixel(30, 59), shown) << "drawn the same in the frame it shows again";
+    }
+}
+
 TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwards) {
     Headless headless;
     enginetest::TempDir dir;
