@@ -880,6 +880,10 @@ TEST(AtlasFramePicturesTest, PicturesNotDrawnForAWhileAreLetGoOf) {
     whole->setPosition(60, 60);
     target->render(*root, kSquare);
     EXPECT_GE(target->context().lastFrameStats().texturesMade, 2);
+    // Where a picture is not decoded straight into the renderer's texture (no libpng), a scaled
+    // region is stretched once in the frame after its picture reached the renderer: a second
+    // frame makes every copy there is to make.
+    target->render(*root, kSquare);
     const Color4B shown = target->pixel(30, 59);
 
     struct Step {
