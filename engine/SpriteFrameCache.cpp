@@ -1,5 +1,6 @@
 #include "engine/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,24 @@ std::optional<int> intMember(const PlistValue& dict, const char* key) {
 std::string directoryOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The frame (x, y, w, h) of the atlas picture `atlas` on a picture of its own: its region grown
+// by SpriteFrameCache::kRegionMargin pixels on each side (as far as the atlas goes). Nothing when
+// the region does not lie inside the atlas (logged).
+RefPtr<SpriteFrame> regionFrame(const Texture& atlas, int x, int y, int w, int h) {
+    const int m = SpriteFrameCache::kRegionMargin;
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > atlas.getPixelsWide() - w || y > atlas.getPixelsHigh() - h) {
+        logf("SpriteFrameCache: rectangle (%d, %d, %d, %d) does not fit the %dx%d picture", x, y, w, h,
+             atlas.getPixelsWide(), atlas.getPixelsHigh());
+        return nullptr;
+    }
+    const int left = std::max(0, x - m), top = std::max(0, y - m);
+    const int right = std::min(atlas.getPixelsWide(), x + w + m), bottom = std::min(atlas.getPixelsHigh(), y + h + m);
+    RefPtr<Texture> own = Texture::createDeferredRegion(atlas, left, top, right - left, bottom - top);
+    if (!own) return nullptr;
+    return SpriteFrame::create(own, Rect(static_cast<float>(x - left), static_cast<float>(y - top),
+                                         static_cast<float>(w), static_cast<float>(h)));
 }
 
 }  // namespace
@@ -65,7 +84,7 @@ SpriteFrameCache::SpriteFrameCache() : version_(nextVersion()) {}
 
 void SpriteFrameCache::changed() { version_ = nextVersion(); }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, AtlasPicture pictureKind) {
     if (plistPath.empty()) {
         logLine("SpriteFrameCache: no atlas named");
         return false;
@@ -91,7 +110,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         return false;
     }
     const std::string picture = directoryOf(plistPath) + *textureName->asString();
-    RefPtr<Texture> texture = TextureCache::getInstance().addImage(picture);
+    RefPtr<Texture> texture;
+    if (pictureKind == AtlasPicture::Shared) {
+        texture = TextureCache::getInstance().addImage(picture);
+    } else if (std::string full = FileUtils::getInstance().fullPathForFilename(picture); !full.empty()) {
+        texture = Texture::createDeferred(full);  // measured only: the frames' regions are decoded
+    }
     if (!texture) {
         logf("SpriteFrameCache: atlas \"%s\": picture \"%s\" cannot be loaded", escapeForLog(plistPath).c_str(),
              escapeForLog(picture).c_str());
@@ -113,8 +137,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
                  escapeForLog(plistPath).c_str(), escapeForLog(name).c_str());
             continue;
         }
-        RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, Rect(static_cast<float>(*x), static_cast<float>(*y),
-                                                                      static_cast<float>(*w), static_cast<float>(*h)));
+        RefPtr<SpriteFrame> frame =
+            pictureKind == AtlasPicture::Shared
+                ? SpriteFrame::create(texture, Rect(static_cast<float>(*x), static_cast<float>(*y),
+                                                    static_cast<float>(*w), static_cast<float>(*h)))
+                : regionFrame(*texture, *x, *y, *w, *h);
         if (!frame) {
             logf("SpriteFrameCache: atlas \"%s\": frame \"%s\" left out", escapeForLog(plistPath).c_str(),
                  escapeForLog(name).c_str());

@@ -7,6 +7,14 @@
 // lies in the atlas's own directory and goes through the TextureCache, so
 // "res/setting.plist" naming "setting.png" loads "res/setting.png" under that name's key.
 //
+// An atlas whose frames are shown one or two at a time (pages) can be loaded with a picture of
+// its own for each frame (AtlasPicture::PerFrame): each frame then shows a texture of its region
+// (Texture::createDeferredRegion) grown by kRegionMargin pixels of the atlas on each side, not
+// the whole picture, and only the frames drawn are ever decoded; the picture is then not in the
+// TextureCache. The margin keeps what is drawn the same pixel for pixel: a scaled copy that is
+// clipped may round its source rectangle a pixel past the region and show the atlas's next
+// pixel, which is then there too.
+//
 // A frame name added by a later atlas replaces the earlier frame of that name (and then belongs
 // to the later atlas). Bad input is logged and skipped: a missing or unreadable atlas, a missing
 // picture, or no usable frame leaves the cache as it was and gives false; a single bad frame
@@ -33,13 +41,21 @@ public:
     static SpriteFrameCache& getInstance();
     static void releaseInstance();
 
+    // How the frames of an atlas hold its picture.
+    enum class AtlasPicture {
+        Shared,    // every frame shows its region of the one picture, kept in the TextureCache
+        PerFrame,  // every frame has a picture of its own region, decoded when first drawn
+    };
+    // Atlas pixels kept around each frame's region in a picture of its own.
+    static constexpr int kRegionMargin = 1;
+
     // Loads every frame of the atlas `plistPath` (a resource name or a full path). An atlas that
     // is loaded already is not read again (true). False (logged) when nothing could be loaded.
-    bool addSpriteFramesWithFile(const std::string& plistPath);
+    bool addSpriteFramesWithFile(const std::string& plistPath, AtlasPicture picture = AtlasPicture::Shared);
     // True when the atlas `plistPath` has been loaded and not removed.
     bool isSpriteFramesWithFileLoaded(const std::string& plistPath) const;
-    // Removes the frames that the atlas `plistPath` added (and still owns). The texture stays in
-    // the TextureCache; remove it there.
+    // Removes the frames that the atlas `plistPath` added (and still owns). A shared texture
+    // stays in the TextureCache; remove it there.
     void removeSpriteFramesFromFile(const std::string& plistPath);
 
     // Adds (or replaces) one frame under `name`, owned by no atlas.

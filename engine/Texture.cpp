@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -31,20 +32,32 @@ void onPngWarning(png_structp, png_const_charp) {}
 // How decodePngRows went.
 enum class PngRows { Decoded, NotPlain, Failed };
 
-// Decodes the PNG `source` holds (from its start) into `h` rows of `w` RGBA32 pixels, `pitch`
-// bytes apart, when it is 8 bits per channel, RGB or RGBA, without a transparent colour, and of
-// that size: the rows as libpng gives them (de-interlaced), an opaque alpha added to RGB, so the
-// same bytes as decoding it with SDL_image and converting to RGBA32. NotPlain (nothing written)
-// for any other PNG, Failed when decoding fails part way (the rows are then partly written).
-// Only plain C objects live here: libpng leaves by longjmp on an error.
-PngRows decodePngRows(SDL_RWops* source, int w, int h, uint8_t* pixels, int pitch) {
+// Where the rows decodePngRows writes come from: the whole picture is fileW x fileH, the rows
+// written are the w x h rectangle at (x, y) of it.
+struct PngRegion {
+    int fileW, fileH, x, y, w, h;
+    bool whole() const { return x == 0 && y == 0 && w == fileW && h == fileH; }
+};
+
+// Decodes the PNG `source` holds (from its start) into the `region.h` rows of `region.w` RGBA32
+// pixels of the region, `pitch` bytes apart, when it is 8 bits per channel, RGB or RGBA, without
+// a transparent colour, and of the region's file size: the rows as libpng gives them
+// (de-interlaced), an opaque alpha added to RGB, so the same bytes as decoding it with SDL_image
+// and converting to RGBA32. The whole picture is decoded in one go; for a part of it (which must
+// then not be interlaced) the file's rows are decoded one at a time into one row of scratch down
+// to the region's last, and the region's part of each of its rows kept. NotPlain (nothing
+// written) for any other PNG, Failed when decoding fails part way (the rows are then partly
+// written). Only plain C objects live here: libpng leaves by longjmp on an error.
+PngRows decodePngRows(SDL_RWops* source, const PngRegion& region, uint8_t* pixels, int pitch) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     if (!png) return PngRows::NotPlain;
     png_infop info = png_create_info_struct(png);
     png_bytep* volatile rows = nullptr;
+    png_bytep volatile scratch = nullptr;
     volatile bool reading = false;
     if (!info || setjmp(png_jmpbuf(png))) {
         std::free(rows);
+        std::free(scratch);
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return reading ? PngRows::Failed : PngRows::NotPlain;
     }
@@ -53,24 +66,42 @@ PngRows decodePngRows(SDL_RWops* source, int w, int h, uint8_t* pixels, int pitc
     const int colorType = png_get_color_type(png, info);
     const bool plain = png_get_bit_depth(png, info) == 8 &&
                        (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
-                       !png_get_valid(png, info, PNG_INFO_tRNS) && png_get_image_width(png, info) == png_uint_32(w) &&
-                       png_get_image_height(png, info) == png_uint_32(h);
+                       !png_get_valid(png, info, PNG_INFO_tRNS) &&
+                       png_get_image_width(png, info) == png_uint_32(region.fileW) &&
+                       png_get_image_height(png, info) == png_uint_32(region.fileH) &&
+                       (region.whole() || png_get_interlace_type(png, info) == PNG_INTERLACE_NONE);
     if (!plain) {
         png_destroy_read_struct(&png, &info, nullptr);
         return PngRows::NotPlain;
     }
     if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    if (region.whole()) png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(h)));
-    if (!rows) {
+    if (region.whole()) {
+        rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(region.h)));
+    } else {
+        scratch = static_cast<png_bytep>(std::malloc(static_cast<std::size_t>(region.fileW) * 4));
+    }
+    if (!rows && !scratch) {
         png_destroy_read_struct(&png, &info, nullptr);
         return PngRows::NotPlain;
     }
-    for (int y = 0; y < h; ++y) rows[y] = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
     reading = true;
-    png_read_image(png, rows);
+    if (rows) {
+        for (int y = 0; y < region.h; ++y) rows[y] = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        png_read_image(png, rows);
+    } else {
+        const std::size_t from = static_cast<std::size_t>(region.x) * 4,
+                          length = static_cast<std::size_t>(region.w) * 4;
+        for (int y = 0; y < region.y + region.h; ++y) {
+            png_read_row(png, scratch, nullptr);
+            if (y >= region.y) {
+                std::memcpy(pixels + static_cast<std::ptrdiff_t>(y - region.y) * pitch, scratch + from, length);
+            }
+        }
+    }
     std::free(rows);
+    std::free(scratch);
     png_destroy_read_struct(&png, &info, nullptr);
     return PngRows::Decoded;
 }
@@ -151,10 +182,28 @@ bool Texture::decodeFile(std::string& problem) const {
     } else {
         problem = "the file cannot be opened";
     }
-    if (decoded && (decoded->w != width_ || decoded->h != height_)) {
+    if (decoded && (decoded->w != fileWidth_ || decoded->h != fileHeight_)) {
         problem = "it changed since it was measured";
         SDL_FreeSurface(decoded);
         decoded = nullptr;
+    }
+    if (decoded && isRegionOfFile()) {
+        // Only the rectangle is kept: copied out, and the whole picture let go of at once.
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+        if (part) {
+            const auto* from = static_cast<const uint8_t*>(decoded->pixels) +
+                               static_cast<std::ptrdiff_t>(regionY_) * decoded->pitch +
+                               static_cast<std::ptrdiff_t>(regionX_) * 4;
+            for (int y = 0; y < height_; ++y) {
+                std::memcpy(static_cast<uint8_t*>(part->pixels) + static_cast<std::ptrdiff_t>(y) * part->pitch,
+                            from + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
+                            static_cast<std::size_t>(width_) * 4);
+            }
+        } else {
+            problem = std::string("cannot make the region's picture: ") + SDL_GetError();
+        }
+        SDL_FreeSurface(decoded);
+        decoded = part;
     }
     if (!decoded) return false;
     surface_ = decoded;
@@ -190,8 +239,8 @@ RefPtr<Texture> Texture::measureFile(const std::string& fullPath, int maxSide, s
     }
     if (!header) return nullptr;
     auto texture = makeRef<Texture>();
-    texture->width_ = header->width;
-    texture->height_ = header->height;
+    texture->width_ = texture->fileWidth_ = header->width;
+    texture->height_ = texture->fileHeight_ = header->height;
     texture->version_ = 1;
     texture->path_ = fullPath;
     texture->maxSide_ = maxSide;
@@ -223,6 +272,30 @@ RefPtr<Texture> Texture::createDeferred(const std::string& fullPath, int maxSide
             logf("Texture: picture \"%s\" not loaded: %s", escapeForLog(fullPath).c_str(), problem.c_str());
         }
     }
+    return texture;
+}
+
+RefPtr<Texture> Texture::createDeferredRegion(const Texture& picture, int x, int y, int w, int h) {
+    if (!picture.fromFile_) {
+        logLine("Texture: a region can only be made of a picture file");
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > picture.width_ - w || y > picture.height_ - h) {
+        logf("Texture: region (%d, %d, %d, %d) does not lie inside the %dx%d picture \"%s\"", x, y, w, h,
+             picture.width_, picture.height_, escapeForLog(picture.path_).c_str());
+        return nullptr;
+    }
+    auto texture = makeRef<Texture>();
+    texture->width_ = w;
+    texture->height_ = h;
+    texture->fileWidth_ = picture.fileWidth_;
+    texture->fileHeight_ = picture.fileHeight_;
+    texture->regionX_ = picture.regionX_ + x;
+    texture->regionY_ = picture.regionY_ + y;
+    texture->version_ = 1;
+    texture->path_ = picture.path_;
+    texture->maxSide_ = picture.maxSide_;
+    texture->fromFile_ = true;
     return texture;
 }
 
@@ -318,10 +391,11 @@ bool Texture::decodeInto(uint8_t* pixels, int pitch, bool& opaque) const {
     // The same checks as decodeSurface's before a pixel is decoded.
     std::string why;
     const std::optional<PictureHeader> header = readPictureHeader(source, &why);
-    bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == width_ &&
-                   header->height == height_ && pictureSizeProblem(*header, maxSide_).empty() &&
+    bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == fileWidth_ &&
+                   header->height == fileHeight_ && pictureSizeProblem(*header, maxSide_).empty() &&
                    pngChunkProblem(source).empty() &&
-                   decodePngRows(source, width_, height_, pixels, pitch) == PngRows::Decoded;
+                   decodePngRows(source, PngRegion{fileWidth_, fileHeight_, regionX_, regionY_, width_, height_},
+                                 pixels, pitch) == PngRows::Decoded;
     SDL_RWclose(source);
     if (decoded) opaque = allOpaque(pixels, width_, height_, pitch);
     return decoded;

@@ -17,6 +17,11 @@
 // decodes the file again. A file whose pixels turn out not to decode then is logged once and shows
 // nothing. Textures made from memory, surfaces or pixels keep their pixels.
 //
+// A texture made with createDeferredRegion is one rectangle of such a picture file, a picture of
+// its own: it is decoded on first use like a deferred one, but only the rectangle's pixels are
+// kept (and, through decodeInto, only its rows are decoded), so an atlas whose regions are drawn
+// one at a time (the help pages) holds in memory only the regions that have been drawn.
+//
 // A renderer attaches its own GPU copy through `backendData` (the engine never looks inside it)
 // and compares `getVersion()` with the version it uploaded: the version goes up whenever the
 // pixels are replaced (a label drawing new text), so the renderer knows to upload again.
@@ -54,6 +59,11 @@ public:
     // refused; a body that does not decode is found out, and logged once, when it is first used.
     static RefPtr<Texture> createDeferred(const std::string& fullPath, int maxSide = kMaxPictureSide,
                                           std::string* why = nullptr);
+    // The rectangle of `picture` (a texture made from a file: createFromFile, createDeferred or this)
+    // at (x, y), w x h in its pixels with the origin at its top left, as a picture of its own of
+    // that size, decoded from the same file on first use. Nothing (logged) when `picture` is not
+    // from a file or the rectangle is empty or does not lie inside it.
+    static RefPtr<Texture> createDeferredRegion(const Texture& picture, int x, int y, int w, int h);
     // The same for a picture held in memory, decoded now; `name` only names it in the log line of
     // a failure.
     static RefPtr<Texture> createFromMemory(const void* bytes, std::size_t length, const std::string& name,
@@ -92,8 +102,10 @@ public:
     void releasePixels() const;
     // Decodes the picture file straight into `pixels` (getPixelsWide() x getPixelsHigh() RGBA32
     // rows, `pitch` bytes apart, e.g. a renderer's own texture) without holding a copy, and says
-    // in `opaque` whether every pixel is. The same pixels getPixels() would give. Only for a
-    // plain 8-bit RGB or RGBA PNG (the game's pictures) in builds with libpng; false, with
+    // in `opaque` whether every pixel is. The same pixels getPixels() would give (for a region,
+    // the file's rows down to its last one are decoded one at a time and only the region kept).
+    // Only for a plain 8-bit RGB or RGBA PNG (the game's pictures; a region's not interlaced)
+    // in builds with libpng; false, with
     // `pixels` to be ignored, for anything else or when decoding fails: then getSurface() is the
     // way (and logs what is wrong).
     bool decodeInto(uint8_t* pixels, int pitch, bool& opaque) const;
@@ -101,6 +113,10 @@ public:
     uint64_t getVersion() const { return version_; }
     // The file the picture came from (empty when made from memory, a surface or pixels).
     const std::string& getPath() const { return path_; }
+    // True when the picture is a rectangle of its file (createDeferredRegion), not all of it.
+    bool isRegionOfFile() const {
+        return fromFile_ && (regionX_ != 0 || regionY_ != 0 || width_ != fileWidth_ || height_ != fileHeight_);
+    }
 
     // Free slot for the renderer's own data about this texture (e.g. its GPU copy).
     mutable std::shared_ptr<void> backendData;
@@ -140,7 +156,13 @@ private:
     uint64_t version_ = 0;
     std::string path_;
     int maxSide_ = kMaxPictureSide;  // the limit the file was measured against
-    bool fromFile_ = false;          // the pixels are the file's: they can be decoded again
+    // The size of the whole file's picture and where the picture's rectangle lies in it (all of
+    // it, unless made by createDeferredRegion).
+    int fileWidth_ = 0;
+    int fileHeight_ = 0;
+    int regionX_ = 0;
+    int regionY_ = 0;
+    bool fromFile_ = false;  // the pixels are the file's: they can be decoded again
     mutable bool decodeFailed_ = false;
     mutable bool opaque_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Language.h"
 #include "engine/Menu.h"
+#include "engine/SpriteFrameCache.h"
 #include "screens/HelpPage.h"
 #include "screens/OverlayParts.h"
 
@@ -15,7 +16,10 @@ HelpLayer::HelpLayer() {
     languageAtlas_ = chinese ? kChineseAtlas : kOtherAtlas;
     languageTexture_ = chinese ? kChineseAtlasTexture : kOtherAtlasTexture;
     overlay::loadAtlas(kAtlas);
-    overlay::loadAtlas(languageAtlas_);
+    // The pages are seen one at a time: each has a picture of its own, decoded when first drawn,
+    // so the pages not yet seen take no memory.
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(languageAtlas_,
+                                                                    engine::SpriteFrameCache::AtlasPicture::PerFrame);
 }
 
 HelpLayer::~HelpLayer() {

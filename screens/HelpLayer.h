@@ -7,8 +7,10 @@
 //
 // Lifetime: made by create() and owned by the scene it is added to (default z-order). The
 // constructor loads "res/help.plist" and the language atlas ("res/help_1.plist" for Chinese,
-// "res/help_2.plist" otherwise); the destructor removes the frames and texture of "res/help",
-// then those of the same language atlas. Main thread only.
+// "res/help_2.plist" otherwise), the latter with a picture of its own for each page (decoded when
+// the page is first drawn, so only the pages seen are in memory); the destructor removes the
+// frames and texture of "res/help", then the frames of the same language atlas (its texture key
+// is removed too, in case something else put the whole picture in the cache). Main thread only.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "engine/backends/SdlRenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
@@ -33,6 +34,10 @@ struct SdlRenderContext::GpuCopy {
     bool opaque = false;  // every pixel opaque: drawn without blending at full opacity
     bool opaqueKnown = false;
     uint64_t version = 0;
+    // The frame the picture was last drawn in, and whether its textures are let go of when it has
+    // not been drawn for a while (a region of a picture file, made again from the file).
+    uint64_t lastDrawn = 0;
+    bool releasable = false;
     std::weak_ptr<SdlRenderContext::Registry> registry;
 
     Stretch* stretchOf(const SDL_Rect& source) {
@@ -265,6 +270,28 @@ SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* cop
     return st->texture;
 }
 
+bool SdlRenderContext::outsideDrawable(const SDL_FPoint quad[4], bool uprightCopy) const {
+    SDL_Rect area{0, 0, static_cast<int>(viewport_.output.width), static_cast<int>(viewport_.output.height)};
+    if (!clips_.empty()) {
+        area = clips_.back();
+    } else if (hasBaseClip_) {
+        area = baseClip_;
+    }
+    if (area.w <= 0 || area.h <= 0) return true;
+    float minX = quad[0].x, maxX = quad[0].x, minY = quad[0].y, maxY = quad[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, quad[i].x), maxX = std::max(maxX, quad[i].x);
+        minY = std::min(minY, quad[i].y), maxY = std::max(maxY, quad[i].y);
+    }
+    // SDL cuts a copy's corner and size to whole pixels towards zero, so an upright copy starting
+    // at or right of the area's right edge (below its bottom) draws nothing there, and one ending
+    // a pixel before its left (top) edge neither; a turned copy or triangles get a pixel to spare.
+    // (A tenth of a pixel covers how the copy's corner is worked out from the quad's.)
+    const float before = 1.1f, after = uprightCopy ? 0.1f : 1.1f;
+    return maxX <= static_cast<float>(area.x) - before || maxY <= static_cast<float>(area.y) - before ||
+           minX >= static_cast<float>(area.x + area.w) + after || minY >= static_cast<float>(area.y + area.h) + after;
+}
+
 void SdlRenderContext::clearIfPending() {
     if (!clearPending_) return;
     clearPending_ = false;
@@ -281,6 +308,7 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
     viewport_.output = Size(static_cast<float>(w), static_cast<float>(h));
     viewport_.fit = fit_;
     stats_ = FrameStats{};
+    ++frame_;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     // The clear waits for the first drawing: an opaque picture over the whole output makes it
@@ -295,6 +323,14 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
 void SdlRenderContext::endFrame() {
     clearIfPending();
     flush();
+    // Regions of picture files not drawn for a while (help pages swiped past) are let go of; one
+    // drawn again is made again from its file in the frame it shows in.
+    for (GpuCopy* copy : registry_->live) {
+        if (!copy->releasable || frame_ - copy->lastDrawn < kFramesBeforeRelease) continue;
+        if (!copy->texture && copy->stretches.empty()) continue;
+        copy->destroyTextures();
+        ++stats_.texturesReleased;
+    }
     clips_.clear();
     hasBaseClip_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -329,8 +365,6 @@ void SdlRenderContext::appendQuad(SDL_Texture* texture, const SDL_FPoint corners
 void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, bool sourceRotated, const Rect& dest,
                                    const AffineTransform& nodeToWorld, const Color3B& tint, uint8_t opacity) {
     if (opacity == 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
-    GpuCopy* copy = copyFor(texture);
-    if (!knowOpacity(texture, copy)) return;
 
     // The quad's corners on the output: top left, top right, bottom right, bottom left.
     const Vec2 world[4] = {
@@ -344,6 +378,17 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
         Vec2 p = viewport_.toOutput(world[i]);
         out[i] = SDL_FPoint{p.x, p.y};
     }
+    // A quad that would land wholly outside what may be drawn on shows nothing: it is left out
+    // before its picture is made ready, so that a picture clipped away (a page of a page view off
+    // to the side) is not decoded for nothing.
+    const bool upright = !sourceRotated && isWhole(source.getMinX()) && isWhole(source.getMinY()) &&
+                         isWhole(source.getMaxX()) && isWhole(source.getMaxY()) && isAxisAlignedRect(out) &&
+                         out[1].x > out[0].x && out[3].y > out[0].y;
+    if (outsideDrawable(out, upright)) return;
+    GpuCopy* copy = copyFor(texture);
+    copy->lastDrawn = frame_;
+    copy->releasable = texture.isRegionOfFile();
+    if (!knowOpacity(texture, copy)) return;
 
     // The texel each corner shows. A region stored turned 90 degrees clockwise occupies
     // source.height x source.width texels, and the picture's top left is the region's top right.

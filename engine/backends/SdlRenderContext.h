@@ -11,12 +11,15 @@
 // opacity in the vertex colours, and consecutive such quads of one picture are sent as one
 // SDL_RenderGeometry call. Filled rectangles are SDL_RenderFillRectF when they land as axis-aligned
 // rectangles and untextured geometry otherwise.
-// Clipping is SDL_RenderSetClipRect with nested clips intersected.
+// Clipping is SDL_RenderSetClipRect with nested clips intersected; a picture that would land
+// wholly outside the clip (or the output) is left out before it is uploaded, or even decoded.
 //
 // Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot (one
 // for each context that draws it) and made again when the texture's pixels change (its version).
 // Once uploaded, a picture that came from a file lets go of its decoded pixels (the renderer's
-// copy is the one drawn; the file is decoded again if they are ever needed). On the software
+// copy is the one drawn; the file is decoded again if they are ever needed). A picture that is
+// a region of a file (a page of an atlas with a picture per frame) is let go of by the renderer
+// too once it has not been drawn for kFramesBeforeRelease frames, and made again when drawn. On the software
 // renderer a picture file not held decoded is decoded straight into its texture's pixels
 // (Texture::decodeInto), so there is never a second full-size copy of it, not even for a moment.
 //
@@ -50,14 +53,18 @@ class SdlRenderContext : public RenderContext {
 public:
     // What the last frame sent to SDL (for benchmarks and tests).
     struct FrameStats {
-        int copies = 0;           // SDL_RenderCopyF calls
-        int geometryCalls = 0;    // SDL_RenderGeometry calls
-        int geometryQuads = 0;    // quads sent through SDL_RenderGeometry
-        int fills = 0;            // SDL_RenderFillRectF calls
-        int texturesMade = 0;     // SDL_Textures made (new or remade) during the frame
-        int stretchedCopies = 0;  // copies drawn from a picture stretched once (part of `copies`)
-        int clears = 0;           // clears of the output (0 when a background covered it)
+        int copies = 0;            // SDL_RenderCopyF calls
+        int geometryCalls = 0;     // SDL_RenderGeometry calls
+        int geometryQuads = 0;     // quads sent through SDL_RenderGeometry
+        int fills = 0;             // SDL_RenderFillRectF calls
+        int texturesMade = 0;      // SDL_Textures made (new or remade) during the frame
+        int stretchedCopies = 0;   // copies drawn from a picture stretched once (part of `copies`)
+        int clears = 0;            // clears of the output (0 when a background covered it)
+        int texturesReleased = 0;  // regions of picture files let go of at the frame's end
     };
+    // Frames a region of a picture file (Texture::isRegionOfFile) may go undrawn before its
+    // textures are let go of.
+    static constexpr uint64_t kFramesBeforeRelease = 30;
 
     explicit SdlRenderContext(SDL_Renderer* renderer);
     ~SdlRenderContext() override;
@@ -112,6 +119,10 @@ private:
     // The picture's `source` region stretched to w x h, made once; null when it should be drawn
     // the plain way.
     SDL_Texture* stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h);
+    // True when the quad (corners on the output) lies wholly outside the clip in force (or the
+    // letterbox's area, or the output): nothing of it would be drawn. `uprightCopy`: the quad is
+    // drawn as an unturned, unmirrored copy of a whole-pixel region.
+    bool outsideDrawable(const SDL_FPoint quad[4], bool uprightCopy) const;
     // Clears the output if the frame's clear is still waiting.
     void clearIfPending();
     void flush();
@@ -138,6 +149,7 @@ private:
     bool shortcuts_ = true;
     bool releaseUploaded_ = true;
     bool clearPending_ = false;
+    uint64_t frame_ = 0;  // frames begun
 };
 
 }  // namespace engine

@@ -23,7 +23,10 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
+#include "support/TestAtlas.h"
 
 using namespace engine;
 
@@ -688,6 +691,229 @@ TEST(RenderShortcutsTest, APulsingRegionLooksTheSameInEveryFrame) {
 
 // A picture file is decoded when it is first drawn, not when it is loaded, and once uploaded it
 // lets go of its decoded pixels; reading a pixel later decodes the file again.
+// A box that draws its children clipped to itself (as a page view does), anchored at its lower
+// left corner.
+class ClipBox : public Node {
+public:
+    static RefPtr<ClipBox> create(Size size) {
+        auto box = makeRef<ClipBox>();
+        box->setContentSize(size);
+        return box;
+    }
+    int visit(RenderContext* renderer, const DrawState& inherited) override {
+        if (!renderer) return Node::visit(renderer, inherited);
+        const Size s = getContentSize();
+        renderer->pushClip((inherited.nodeToWorld * getNodeToParentTransform()).apply(Rect(0, 0, s.width, s.height)));
+        const int visited = Node::visit(renderer, inherited);
+        renderer->popClip();
+        return visited;
+    }
+};
+
+// The first pixel where two pictures of one size differ, as "x,y: r,g,b,a vs r,g,b,a"; empty
+// when they are the same.
+std::string firstDifference(const OffscreenRenderer& a, const OffscreenRenderer& b) {
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const Color4B p = a.pixel(x, y), q = b.pixel(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) {
+                return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p.r) + "," +
+                       std::to_string(p.g) + "," + std::to_string(p.b) + "," + std::to_string(p.a) + " vs " +
+                       std::to_string(q.r) + "," + std::to_string(q.g) + "," + std::to_string(q.b) + "," +
+                       std::to_string(q.a);
+            }
+        }
+    }
+    return {};
+}
+
+// Three frames touching each other in an atlas, every pixel different: the first see-through in
+// places, the second opaque, the third faint.
+const std::vector<testsupport::TestFrame> kPageFrames = {
+    {"page_a.png", 23, 31}, {"page_b.png", 23, 31}, {"page_c.png", 23, 31}};
+SDL_Color pagePixel(int frame, int x, int y) {
+    const auto v = [](int n) { return static_cast<Uint8>(n % 256); };
+    const Uint8 alpha = frame == 1 ? 255 : frame == 0 ? v(120 + x * 41 + y * 13) : v(20 + x * 3 + y);
+    return SDL_Color{v(x * 53 + y * 7 + frame * 90), v(y * 37 + x * 3 + 40), v((x ^ y) * 19 + frame * 30), alpha};
+}
+
+// The frames of an atlas loaded with a picture of each frame's own draw what the frames of the
+// shared picture draw, pixel for pixel: scaled up and down, faded, and moved across a clip's
+// edges in steps of a fraction of a pixel (a page sliding into a page view).
+TEST(AtlasFramePicturesTest, DrawTheSamePixelsAsTheSharedPicture) {
+    Headless headless;
+    testsupport::ScratchResources res;
+    res.writeAtlas("res/pages", kPageFrames, 0, pagePixel);
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist"));
+    std::vector<RefPtr<SpriteFrame>> shared, own;
+    for (const auto& f : kPageFrames) shared.push_back(cache.getSpriteFrameByName(f.name));
+    cache.removeSpriteFrames();
+    TextureCache::getInstance().removeTextureForKey("res/pages.png");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist", SpriteFrameCache::AtlasPicture::PerFrame));
+    for (const auto& f : kPageFrames) own.push_back(cache.getSpriteFrameByName(f.name));
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        ASSERT_TRUE(shared[i] && own[i]);
+        EXPECT_TRUE(own[i]->getTexture()->isRegionOfFile());
+        EXPECT_EQ(own[i]->getRect().size, shared[i]->getRect().size);
+        EXPECT_EQ(own[i]->getOriginalSize(), shared[i]->getOriginalSize());
+        EXPECT_FALSE(own[i]->getTexture()->hasPixelsInMemory()) << "decoded when drawn";
+        // Its region with the margin around it, as far as the atlas goes.
+        const int m = SpriteFrameCache::kRegionMargin;
+        const int left = std::max(0, static_cast<int>(shared[i]->getRect().getMinX()) - m);
+        EXPECT_EQ(own[i]->getRect().getMinX(), shared[i]->getRect().getMinX() - static_cast<float>(left));
+        const Texture& mine = *own[i]->getTexture();
+        const Texture& atlas = *shared[i]->getTexture();
+        for (int y = 0; y < mine.getPixelsHigh(); y += 5) {
+            for (int x = 0; x < mine.getPixelsWide(); ++x) {
+                ASSERT_EQ(mine.getPixelRGBA(x, y), atlas.getPixelRGBA(left + x, std::max(0, 1 - m) + y));
+            }
+        }
+        mine.releasePixels();
+    }
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("res/pages.png"), nullptr)
+        << "the whole picture is not kept";
+
+    // Design 100 x 100 on 73 x 91 pixels: every copy is scaled.
+    const Size design(100, 100);
+    auto sharedTarget = OffscreenRenderer::create(73, 91), ownTarget = OffscreenRenderer::create(73, 91);
+    ASSERT_TRUE(sharedTarget && ownTarget);
+    struct Scene {
+        RefPtr<Node> root;
+        RefPtr<Sprite> page;
+    };
+    auto scene = [&](const RefPtr<SpriteFrame>& frame) {
+        Scene s{Node::create(), Sprite::createWithSpriteFrame(frame)};
+        auto floor = picture(solidTexture(100, 100, Color4B(90, 160, 40, 255)), Vec2(50, 50));
+        s.root->addChild(floor);
+        auto box = ClipBox::create(Size(37, 45));
+        box->setPosition(31, 27);
+        s.root->addChild(box);
+        box->addChild(s.page);
+        return s;
+    };
+    int compared = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        Scene a = scene(shared[i]), b = scene(own[i]);
+        for (float scale : {0.57f, 1.0f, 1.46f}) {
+            for (uint8_t opacity : {uint8_t{255}, uint8_t{140}}) {
+                for (float x = -22; x <= 60; x += 0.73f) {
+                    for (Scene* s : {&a, &b}) {
+                        s->page->setScale(scale);
+                        s->page->setOpacity(opacity);
+                        s->page->setPosition(x, 22.3f + x / 5);
+                    }
+                    sharedTarget->render(*a.root, design);
+                    ownTarget->render(*b.root, design);
+                    const std::string diff = firstDifference(*sharedTarget, *ownTarget);
+                    ASSERT_EQ(diff, "") << "frame " << i << " at x " << x << ", scale " << scale << ", opacity "
+                                        << int(opacity);
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 600);
+}
+
+// A picture that lands wholly outside the clip is left out before it is even made ready (a page
+// of a page view off to the side is not decoded); one that reaches a single pixel into it is drawn.
+TEST(AtlasFramePicturesTest, PicturesClippedAwayAreNotMadeReady) {
+    Headless headless;
+    testsupport::ScratchResources res;
+    res.writeAtlas("res/pages", kPageFrames, 0, pagePixel);
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist", SpriteFrameCache::AtlasPicture::PerFrame));
+    auto target = OffscreenRenderer::create(100, 100);
+    ASSERT_TRUE(target);
+    auto root = Node::create();
+    auto box = ClipBox::create(Size(23, 31));
+    box->setPosition(10, 10);
+    root->addChild(box);
+    auto shown = Sprite::createWithSpriteFrameName("page_a.png");
+    auto next = Sprite::createWithSpriteFrameName("page_b.png");
+    ASSERT_TRUE(shown && next);
+    shown->setAnchorPoint(Vec2(0, 0));
+    next->setAnchorPoint(Vec2(0, 0));
+    box->addChild(shown);
+    box->addChild(next);
+    const Texture& nextPicture = *next->getTexture();
+    // (where the next page starts, right of the box's left edge; whether it is drawn)
+    const std::pair<float, bool> steps[] = {
+        {23.2f, false}, {40, false}, {-24.5f, false}, {22.5f, true}, {-22.5f, true}};
+    for (const auto& [x, drawn] : steps) {
+        SCOPED_TRACE(x);
+        next->setPosition(x, 0);
+        nextPicture.backendData.reset();
+        target->render(*root, kSquare);
+        EXPECT_EQ(nextPicture.backendData != nullptr, drawn);
+        EXPECT_EQ(target->context().lastFrameStats().copies, drawn ? 2 : 1);
+    }
+    // Reaching into the box by half a pixel, its first column shows there.
+    next->setPosition(22.5f, 0);
+    target->render(*root, kSquare);
+    const SDL_Color first = pagePixel(1, 0, 30);
+    EXPECT_TRUE(pixelNear(*target, 32, 99 - 10, Color4B(first.r, first.g, first.b, 255), 0));
+}
+
+// A frame's own picture not drawn for a while is let go of by the renderer and made again, the
+// same, in the frame it is drawn again; a whole picture file is kept however long it is not drawn.
+TEST(AtlasFramePicturesTest, PicturesNotDrawnForAWhileAreLetGoOf) {
+    Headless headless;
+    testsupport::ScratchResources res;
+    res.writeAtlas("res/pages", kPageFrames, 0, pagePixel);
+    res.writeAtlas("res/whole", kPageFrames, 0, pagePixel);
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist", SpriteFrameCache::AtlasPicture::PerFrame));
+    auto own = Sprite::createWithSpriteFrameName("page_a.png");
+    ASSERT_TRUE(own);
+    auto whole = Sprite::createWithTexture(TextureCache::getInstance().addImage("res/whole.png"));
+    ASSERT_TRUE(whole);
+    auto target = OffscreenRenderer::create(100, 100);
+    ASSERT_TRUE(target);
+    auto root = Node::create();
+    for (const RefPtr<Sprite>& s : {own, whole}) {
+        s->setScale(1.3f);
+        root->addChild(s);
+    }
+    own->setPosition(30, 40);
+    whole->setPosition(60, 60);
+    target->render(*root, kSquare);
+    EXPECT_GE(target->context().lastFrameStats().texturesMade, 2);
+    // Where a picture is not decoded straight into the renderer's texture (no libpng), a scaled
+    // region is stretched once in the frame after its picture reached the renderer: a second
+    // frame makes every copy there is to make.
+    target->render(*root, kSquare);
+    const Color4B shown = target->pixel(30, 59);
+
+    struct Step {
+        const char* what;
+        int frames;      // frames drawn with both sprites hidden
+        int released;    // textures let go of in the last of them
+        bool madeAgain;  // whether textures are made when both are shown again
+    } steps[] = {
+        {"hidden for a moment", static_cast<int>(SdlRenderContext::kFramesBeforeRelease) - 1, 0, false},
+        {"hidden for a while", static_cast<int>(SdlRenderContext::kFramesBeforeRelease), 1, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        own->setVisible(false);
+        whole->setVisible(false);
+        int released = 0;
+        for (int i = 0; i < step.frames; ++i) {
+            target->render(*root, kSquare);
+            released += target->context().lastFrameStats().texturesReleased;
+        }
+        EXPECT_EQ(released, step.released);
+        EXPECT_EQ(target->context().lastFrameStats().texturesReleased, step.released);
+        own->setVisible(true);
+        whole->setVisible(true);
+        target->render(*root, kSquare);
+        EXPECT_EQ(target->context().lastFrameStats().texturesMade > 0, step.madeAgain);
+        EXPECT_EQ(target->pixel(30, 59), shown) << "drawn the same in the frame it shows again";
+    }
+}
+
 TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwards) {
     Headless headless;
     enginetest::TempDir dir;

@@ -134,4 +134,92 @@ TEST_F(TexturePngDecodeTest, PlainPngFilesDecodeStraightIntoGivenRows) {
     }
 }
 
+// A rectangle of a picture file, as a picture of its own: straight from the file's rows (one row
+// at a time, not interlaced) or, when that cannot be done, decoded whole and cut out, always the
+// file's pixels of the rectangle, and nothing decoded before they are asked for.
+TEST_F(TexturePngDecodeTest, RegionsOfAFileHoldOnlyTheirOwnPixels) {
+    struct File {
+        const char* name;
+        int colorType;
+        bool interlaced;
+    } files[] = {
+        {"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, false},
+        {"rgb.png", PNG_COLOR_TYPE_RGB, false},
+        {"rgba-interlaced.png", PNG_COLOR_TYPE_RGB_ALPHA, true},
+    };
+    struct Region {
+        int x, y, w, h;
+    } regions[] = {{0, 0, 7, 5}, {1, 1, 3, 2}, {0, 4, 7, 1}, {6, 0, 1, 5}, {2, 3, 5, 2}};
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(writePatternPng(dir_.file(f.name), f.colorType, 8, f.interlaced));
+        engine::RefPtr<Texture> whole = Texture::createFromFile(dir_.file(f.name));
+        engine::RefPtr<Texture> measured = Texture::createDeferred(dir_.file(f.name));
+        ASSERT_TRUE(whole && measured);
+        for (const Region& r : regions) {
+            SCOPED_TRACE(::testing::Message() << "region " << r.x << "," << r.y << " " << r.w << "x" << r.h);
+            engine::RefPtr<Texture> part = Texture::createDeferredRegion(*measured, r.x, r.y, r.w, r.h);
+            ASSERT_TRUE(part);
+            EXPECT_EQ(part->getPixelsWide(), r.w);
+            EXPECT_EQ(part->getPixelsHigh(), r.h);
+            EXPECT_EQ(part->isRegionOfFile(), r.w != 7 || r.h != 5);
+            EXPECT_FALSE(part->hasPixelsInMemory()) << "measured only";
+
+            const int pitch = r.w * 4 + 4;
+            std::vector<uint8_t> rows(static_cast<std::size_t>(pitch * r.h), 0xAB);
+            bool opaque = false;
+            const bool straight = part->decodeInto(rows.data(), pitch, opaque);
+            EXPECT_EQ(straight, !f.interlaced || !part->isRegionOfFile());
+            EXPECT_FALSE(part->hasPixelsInMemory());
+            bool allOpaque = true;
+            for (int y = 0; y < r.h; ++y) {
+                for (int x = 0; x < r.w; ++x) {
+                    const uint32_t want = whole->getPixelRGBA(r.x + x, r.y + y);
+                    EXPECT_EQ(part->getPixelRGBA(x, y), want) << x << "," << y << " decoded the ordinary way";
+                    allOpaque = allOpaque && (want & 0xff) == 255;
+                    if (!straight) continue;
+                    const uint8_t* p = rows.data() + y * pitch + x * 4;
+                    EXPECT_EQ(Texture::rgba(p[0], p[1], p[2], p[3]), want) << x << "," << y << " straight";
+                }
+                if (straight) {
+                    EXPECT_EQ(rows[static_cast<std::size_t>(y * pitch + r.w * 4)], 0xAB);
+                }
+            }
+            if (straight) {
+                EXPECT_EQ(opaque, allOpaque);
+            }
+            EXPECT_EQ(part->isOpaque(), allOpaque);
+            EXPECT_EQ(part->getSurface()->w, r.w) << "only the region is held";
+            part->releasePixels();
+            EXPECT_FALSE(part->hasPixelsInMemory()) << "it can be decoded again";
+        }
+    }
+}
+
+// A region of a region lies where both say; a rectangle that does not fit, or a picture that is
+// not a file's, gives nothing.
+TEST_F(TexturePngDecodeTest, RegionsNestAndMustFit) {
+    ASSERT_TRUE(writePatternPng(dir_.file("rgba.png"), PNG_COLOR_TYPE_RGB_ALPHA, 8, false));
+    engine::RefPtr<Texture> whole = Texture::createFromFile(dir_.file("rgba.png"));
+    ASSERT_TRUE(whole);
+    engine::RefPtr<Texture> outer = Texture::createDeferredRegion(*whole, 2, 1, 5, 4);
+    ASSERT_TRUE(outer);
+    engine::RefPtr<Texture> inner = Texture::createDeferredRegion(*outer, 1, 2, 3, 2);
+    ASSERT_TRUE(inner);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(inner->getPixelRGBA(x, y), whole->getPixelRGBA(3 + x, 3 + y));
+    }
+    enginetest::LogCapture log;
+    const int refused[][4] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {6, 0, 2, 1}, {0, 4, 1, 2}, {0, 0, 0, 3}, {0, 0, 3, 0}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(Texture::createDeferredRegion(*whole, r[0], r[1], r[2], r[3])) << r[0] << "," << r[1];
+    }
+    EXPECT_FALSE(Texture::createDeferredRegion(*outer, 3, 0, 3, 1)) << "past the outer region's own edge";
+    std::vector<uint8_t> px(16, 255);
+    engine::RefPtr<Texture> own = Texture::createFromPixels(2, 2, px.data(), 8);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(Texture::createDeferredRegion(*own, 0, 0, 1, 1)) << "its pixels come from no file";
+    EXPECT_EQ(log.lines.size(), 8u);
+}
+
 }  // namespace

@@ -3,8 +3,8 @@
 // ScratchResources makes a fresh directory, puts it first in FileUtils' search paths, and at scope
 // exit empties the sprite-frame and texture caches, restores the search paths and deletes the
 // directory. writeAtlas() draws a small atlas there: every frame a solid rectangle of its own
-// colour, laid left to right one pixel apart, described by a property list in the format the
-// SpriteFrameCache reads.
+// colour (or painted pixel by pixel), laid left to right one pixel (or `gap`) apart, described by
+// a property list in the format the SpriteFrameCache reads.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,26 +70,40 @@ public:
     // returns each frame's rectangle in picture pixels (origin top left).
     std::map<std::string, engine::Rect> writeAtlas(const std::string& stem,
                                                    const std::vector<TestFrame>& frames) const {
+        return writeAtlas(stem, frames, 1, {});
+    }
+    // The same with frames `gap` pixels apart (0: touching) and, when `paint` is given, every
+    // pixel of frame i at (x, y) of it painted paint(i, x, y) instead of the frame's one colour.
+    std::map<std::string, engine::Rect> writeAtlas(const std::string& stem, const std::vector<TestFrame>& frames,
+                                                   int gap,
+                                                   const std::function<SDL_Color(int, int, int)>& paint) const {
         std::filesystem::create_directories(std::filesystem::path(path(stem)).parent_path());
-        int width = 1, height = 1;
+        int width = gap, height = 1;
         for (const auto& f : frames) {
-            width += f.width + 1;
+            width += f.width + gap;
             height = std::max(height, f.height + 2);
         }
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, 0);
         std::map<std::string, engine::Rect> rects;
         engine::PlistDict frameDict;
-        int x = 1;
+        int x = gap;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const TestFrame& f = frames[i];
             SDL_Color c = frameColor(static_cast<int>(i));
             SDL_Rect r{x, 1, f.width, f.height};
             SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+            for (int py = 0; paint && py < f.height; ++py) {
+                for (int px = 0; px < f.width; ++px) {
+                    const SDL_Color p = paint(static_cast<int>(i), px, py);
+                    SDL_Rect dot{x + px, 1 + py, 1, 1};
+                    SDL_FillRect(s, &dot, SDL_MapRGBA(s->format, p.r, p.g, p.b, p.a));
+                }
+            }
             rects[f.name] =
                 engine::Rect(static_cast<float>(x), 1, static_cast<float>(f.width), static_cast<float>(f.height));
             frameDict[f.name] = engine::PlistDict{{"x", x}, {"y", 1}, {"width", f.width}, {"height", f.height}};
-            x += f.width + 1;
+            x += f.width + gap;
         }
         std::string stemName = std::filesystem::path(stem).filename().string();
         IMG_SavePNG(s, path(stem + ".png").c_str());
