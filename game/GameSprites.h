@@ -28,39 +28,39 @@ class KeptFrame {
 public:
     template <class MakeName>
     void show(engine::Sprite& sprite, int key, MakeName&& makeName) {
-        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-        if (!frame_ || key_ != key || version_ != cache.version()) {
-            frame_ = nullptr;
-            const std::string name = makeName();
-            if (!cache.hasSpriteFrame(name)) {
-                sprite.setSpriteFrame(name);  // logs the missing name; the sprite keeps its frame
-                return;
-            }
-            frame_ = cache.getSpriteFrameByName(name);
-            key_ = key;
-            version_ = cache.version();
+        if (frame_ && key_ == key && version_ == engine::SpriteFrameCache::getInstance().version()) {
+            sprite.setSpriteFrame(frame_);
+            return;
         }
-        sprite.setSpriteFrame(frame_);
+        if (lookUp(sprite, makeName())) key_ = key;
     }
 
     // The same for a frame whose name is at hand (a caption in the current language): kept while
     // the name and the cache stay the same.
     void showNamed(engine::Sprite& sprite, const std::string& name) {
-        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-        if (!frame_ || name_ != name || version_ != cache.version()) {
-            frame_ = nullptr;
-            if (!cache.hasSpriteFrame(name)) {
-                sprite.setSpriteFrame(name);  // logs the missing name; the sprite keeps its frame
-                return;
-            }
-            frame_ = cache.getSpriteFrameByName(name);
-            name_ = name;
-            version_ = cache.version();
+        if (frame_ && name_ == name && version_ == engine::SpriteFrameCache::getInstance().version()) {
+            sprite.setSpriteFrame(frame_);
+            return;
         }
-        sprite.setSpriteFrame(frame_);
+        if (lookUp(sprite, name)) name_ = name;
     }
 
 private:
+    // Looks `name` up afresh and shows it; false (nothing kept, the sprite keeps its frame) when
+    // the cache has no such frame.
+    bool lookUp(engine::Sprite& sprite, const std::string& name) {
+        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+        frame_ = nullptr;
+        if (!cache.hasSpriteFrame(name)) {
+            sprite.setSpriteFrame(name);  // logs the missing name
+            return false;
+        }
+        frame_ = cache.getSpriteFrameByName(name);
+        version_ = cache.version();
+        sprite.setSpriteFrame(frame_);
+        return true;
+    }
+
     engine::RefPtr<engine::SpriteFrame> frame_;
     int key_ = 0;
     std::string name_;  // of frame_, for showNamed
