@@ -147,12 +147,15 @@ void Director::runFrame(double dt) {
         const uint64_t version = PictureVersion::current();
         DrawState root;
         renderer_->setResolutionPolicy(policy_);
-        renderer_->beginFrame(designSize_);
-        lastVisitCount_ = 0;
-        if (running_) lastVisitCount_ = running_->visit(renderer_, root);
-        if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);
-        focus_.draw(*renderer_);
-        renderer_->endFrame();
+        // Drawn a second time at once when the renderer left out pictures it has made since.
+        do {
+            renderer_->beginFrame(designSize_);
+            lastVisitCount_ = 0;
+            if (running_) lastVisitCount_ = running_->visit(renderer_, root);
+            if (notification_) lastVisitCount_ += notification_->visit(renderer_, root);
+            focus_.draw(*renderer_);
+            renderer_->endFrame();
+        } while (renderer_->drawFrameAgain());
         drawnVersion_ = version;
         redrawRequested_ = false;
         drewLastFrame_ = true;

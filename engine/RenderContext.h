@@ -28,6 +28,11 @@ public:
     virtual void beginFrame(const Size& designSize) { (void)designSize; }
     // Called once after the tree of a frame was drawn.
     virtual void endFrame() {}
+    // Asked right after endFrame: true when the frame left out pictures that were not ready and
+    // made them ready at its end (those of one file decoded together, in one pass): the caller
+    // then draws the same tree again at once, before presenting, and that frame shows everything.
+    // A caller that does not ask gets the pictures in its next frame instead. False by default.
+    virtual bool drawFrameAgain() { return false; }
 
     // Draws the region `source` of `texture` (in texture pixels, origin at the picture's top left;
     // `sourceRotated` when the atlas stores the region turned 90 degrees clockwise) onto the

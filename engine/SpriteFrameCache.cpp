@@ -36,8 +36,9 @@ std::string directoryOf(const std::string& path) {
 
 // The frame (x, y, w, h) of the atlas picture `atlas` on a picture of its own: its region grown
 // by SpriteFrameCache::kRegionMargin pixels on each side (as far as the atlas goes). Nothing when
-// the region does not lie inside the atlas (logged).
-RefPtr<SpriteFrame> regionFrame(const Texture& atlas, int x, int y, int w, int h) {
+// the region does not lie inside the atlas (logged). `kept`: the renderer keeps its copy of the
+// frame's picture however long it goes undrawn.
+RefPtr<SpriteFrame> regionFrame(const Texture& atlas, int x, int y, int w, int h, bool kept) {
     const int m = SpriteFrameCache::kRegionMargin;
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > atlas.getPixelsWide() - w || y > atlas.getPixelsHigh() - h) {
         logf("SpriteFrameCache: rectangle (%d, %d, %d, %d) does not fit the %dx%d picture", x, y, w, h,
@@ -48,6 +49,7 @@ RefPtr<SpriteFrame> regionFrame(const Texture& atlas, int x, int y, int w, int h
     const int right = std::min(atlas.getPixelsWide(), x + w + m), bottom = std::min(atlas.getPixelsHigh(), y + h + m);
     RefPtr<Texture> own = Texture::createDeferredRegion(atlas, left, top, right - left, bottom - top);
     if (!own) return nullptr;
+    own->setLetGoWhenUndrawn(!kept);
     return SpriteFrame::create(own, Rect(static_cast<float>(x - left), static_cast<float>(y - top),
                                          static_cast<float>(w), static_cast<float>(h)));
 }
@@ -141,7 +143,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, Atl
             pictureKind == AtlasPicture::Shared
                 ? SpriteFrame::create(texture, Rect(static_cast<float>(*x), static_cast<float>(*y),
                                                     static_cast<float>(*w), static_cast<float>(*h)))
-                : regionFrame(*texture, *x, *y, *w, *h);
+                : regionFrame(*texture, *x, *y, *w, *h, pictureKind == AtlasPicture::DrawnFrames);
         if (!frame) {
             logf("SpriteFrameCache: atlas \"%s\": frame \"%s\" left out", escapeForLog(plistPath).c_str(),
                  escapeForLog(name).c_str());

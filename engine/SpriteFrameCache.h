@@ -8,7 +8,9 @@
 // "res/setting.plist" naming "setting.png" loads "res/setting.png" under that name's key.
 //
 // An atlas whose frames are shown one or two at a time (pages) can be loaded with a picture of
-// its own for each frame (AtlasPicture::PerFrame): each frame then shows a texture of its region
+// its own for each frame (AtlasPicture::PerFrame), and so can an atlas of which a screen shows
+// some frames over and over (AtlasPicture::DrawnFrames: the frames of the other language, or of
+// another turn, are then never decoded). Each frame then shows a texture of its region
 // (Texture::createDeferredRegion) grown by kRegionMargin pixels of the atlas on each side, not
 // the whole picture, and only the frames drawn are ever decoded; the picture is then not in the
 // TextureCache. The margin keeps what is drawn the same pixel for pixel: a scaled copy that is
@@ -45,6 +47,9 @@ public:
     enum class AtlasPicture {
         Shared,    // every frame shows its region of the one picture, kept in the TextureCache
         PerFrame,  // every frame has a picture of its own region, decoded when first drawn
+        // every frame has a picture of its own region, decoded when first drawn (the frames a
+        // frame draws first, decoded together in one pass over the file) and kept from then on
+        DrawnFrames,
     };
     // Atlas pixels kept around each frame's region in a picture of its own.
     static constexpr int kRegionMargin = 1;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -32,23 +34,25 @@ void onPngWarning(png_structp, png_const_charp) {}
 // How decodePngRows went.
 enum class PngRows { Decoded, NotPlain, Failed };
 
-// Where the rows decodePngRows writes come from: the whole picture is fileW x fileH, the rows
-// written are the w x h rectangle at (x, y) of it.
-struct PngRegion {
-    int fileW, fileH, x, y, w, h;
-    bool whole() const { return x == 0 && y == 0 && w == fileW && h == fileH; }
+// The rows decodePngRows writes: the rectangle of `w` x `h` pixels at (x, y) of the file's
+// picture, into rows `pitch` bytes apart.
+struct PngPart {
+    int x, y, w, h;
+    uint8_t* pixels;
+    int pitch;
 };
 
-// Decodes the PNG `source` holds (from its start) into the `region.h` rows of `region.w` RGBA32
-// pixels of the region, `pitch` bytes apart, when it is 8 bits per channel, RGB or RGBA, without
-// a transparent colour, and of the region's file size: the rows as libpng gives them
-// (de-interlaced), an opaque alpha added to RGB, so the same bytes as decoding it with SDL_image
-// and converting to RGBA32. The whole picture is decoded in one go; for a part of it (which must
-// then not be interlaced) the file's rows are decoded one at a time into one row of scratch down
-// to the region's last, and the region's part of each of its rows kept. NotPlain (nothing
-// written) for any other PNG, Failed when decoding fails part way (the rows are then partly
-// written). Only plain C objects live here: libpng leaves by longjmp on an error.
-PngRows decodePngRows(SDL_RWops* source, const PngRegion& region, uint8_t* pixels, int pitch) {
+// Decodes the fileW x fileH PNG `source` holds (from its start) into each of the `count` parts,
+// RGBA32 pixels, when it is 8 bits per channel, RGB or RGBA, without a transparent colour, and of
+// that size: the rows as libpng gives them (de-interlaced), an opaque alpha added to RGB, so the
+// same bytes as decoding it with SDL_image and converting to RGBA32. One part that is the whole
+// picture is decoded in one go; otherwise (the file must then not be interlaced) the file's rows
+// are decoded one at a time into one row of scratch down to the lowest part's last, and each
+// part's piece of each of its rows kept. NotPlain (nothing written) for any other PNG, Failed
+// when decoding fails part way (the rows are then partly written). Only plain C objects live
+// here: libpng leaves by longjmp on an error.
+PngRows decodePngRows(SDL_RWops* source, int fileW, int fileH, const PngPart* parts, std::size_t count) {
+    const bool whole = count == 1 && parts[0].x == 0 && parts[0].y == 0 && parts[0].w == fileW && parts[0].h == fileH;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     if (!png) return PngRows::NotPlain;
     png_infop info = png_create_info_struct(png);
@@ -66,21 +70,20 @@ PngRows decodePngRows(SDL_RWops* source, const PngRegion& region, uint8_t* pixel
     const int colorType = png_get_color_type(png, info);
     const bool plain = png_get_bit_depth(png, info) == 8 &&
                        (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
-                       !png_get_valid(png, info, PNG_INFO_tRNS) &&
-                       png_get_image_width(png, info) == png_uint_32(region.fileW) &&
-                       png_get_image_height(png, info) == png_uint_32(region.fileH) &&
-                       (region.whole() || png_get_interlace_type(png, info) == PNG_INTERLACE_NONE);
+                       !png_get_valid(png, info, PNG_INFO_tRNS) && png_get_image_width(png, info) == png_uint_32(fileW) &&
+                       png_get_image_height(png, info) == png_uint_32(fileH) &&
+                       (whole || png_get_interlace_type(png, info) == PNG_INTERLACE_NONE);
     if (!plain) {
         png_destroy_read_struct(&png, &info, nullptr);
         return PngRows::NotPlain;
     }
     if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    if (region.whole()) png_set_interlace_handling(png);
+    if (whole) png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (region.whole()) {
-        rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(region.h)));
+    if (whole) {
+        rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(fileH)));
     } else {
-        scratch = static_cast<png_bytep>(std::malloc(static_cast<std::size_t>(region.fileW) * 4));
+        scratch = static_cast<png_bytep>(std::malloc(static_cast<std::size_t>(fileW) * 4));
     }
     if (!rows && !scratch) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -88,15 +91,18 @@ PngRows decodePngRows(SDL_RWops* source, const PngRegion& region, uint8_t* pixel
     }
     reading = true;
     if (rows) {
-        for (int y = 0; y < region.h; ++y) rows[y] = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int y = 0; y < fileH; ++y) rows[y] = parts[0].pixels + static_cast<std::ptrdiff_t>(y) * parts[0].pitch;
         png_read_image(png, rows);
     } else {
-        const std::size_t from = static_cast<std::size_t>(region.x) * 4,
-                          length = static_cast<std::size_t>(region.w) * 4;
-        for (int y = 0; y < region.y + region.h; ++y) {
+        int bottom = 0;
+        for (std::size_t i = 0; i < count; ++i) bottom = std::max(bottom, parts[i].y + parts[i].h);
+        for (int y = 0; y < bottom; ++y) {
             png_read_row(png, scratch, nullptr);
-            if (y >= region.y) {
-                std::memcpy(pixels + static_cast<std::ptrdiff_t>(y - region.y) * pitch, scratch + from, length);
+            for (std::size_t i = 0; i < count; ++i) {
+                const PngPart& p = parts[i];
+                if (y < p.y || y >= p.y + p.h) continue;
+                std::memcpy(p.pixels + static_cast<std::ptrdiff_t>(y - p.y) * p.pitch,
+                            scratch + static_cast<std::ptrdiff_t>(p.x) * 4, static_cast<std::size_t>(p.w) * 4);
             }
         }
     }
@@ -394,8 +400,7 @@ bool Texture::decodeInto(uint8_t* pixels, int pitch, bool& opaque) const {
     bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == fileWidth_ &&
                    header->height == fileHeight_ && pictureSizeProblem(*header, maxSide_).empty() &&
                    pngChunkProblem(source).empty() &&
-                   decodePngRows(source, PngRegion{fileWidth_, fileHeight_, regionX_, regionY_, width_, height_},
-                                 pixels, pitch) == PngRows::Decoded;
+                   decodePngRows(source, fileWidth_, fileHeight_, std::array{PngPart{regionX_, regionY_, width_, height_, pixels, pitch}}.data(), 1) == PngRows::Decoded;
     SDL_RWclose(source);
     if (decoded) opaque = allOpaque(pixels, width_, height_, pitch);
     return decoded;
@@ -405,6 +410,82 @@ bool Texture::decodeInto(uint8_t* pixels, int pitch, bool& opaque) const {
     (void)opaque;
     return false;
 #endif
+}
+
+bool Texture::decodeTogether(std::vector<DecodeTarget>& targets) {
+    for (DecodeTarget& t : targets) {
+        t.decoded = false;
+        t.opaque = false;
+    }
+    if (targets.empty()) return false;
+    const Texture& first = *targets.front().texture;
+    for (const DecodeTarget& t : targets) {
+        const Texture& tex = *t.texture;
+        if (!tex.fromFile_ || tex.decodeFailed_ || tex.path_ != first.path_ || tex.fileWidth_ != first.fileWidth_ ||
+            tex.fileHeight_ != first.fileHeight_ || !t.pixels || t.pitch < tex.width_ * 4) {
+            return false;
+        }
+    }
+    auto finish = [&targets] {
+        for (DecodeTarget& t : targets) {
+            t.decoded = true;
+            t.opaque = allOpaque(t.pixels, t.texture->width_, t.texture->height_, t.pitch);
+        }
+        return true;
+    };
+#if defined(TARROW_HAVE_LIBPNG)
+    if (SDL_RWops* source = SDL_RWFromFile(first.path_.c_str(), "rb")) {
+        // The same checks as decodeSurface's before a pixel is decoded.
+        std::string why;
+        const std::optional<PictureHeader> header = readPictureHeader(source, &why);
+        bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == first.fileWidth_ &&
+                       header->height == first.fileHeight_ && pictureSizeProblem(*header, first.maxSide_).empty() &&
+                       pngChunkProblem(source).empty();
+        if (decoded) {
+            std::vector<PngPart> parts;
+            parts.reserve(targets.size());
+            for (const DecodeTarget& t : targets) {
+                const Texture& tex = *t.texture;
+                parts.push_back(PngPart{tex.regionX_, tex.regionY_, tex.width_, tex.height_, t.pixels, t.pitch});
+            }
+            decoded = decodePngRows(source, first.fileWidth_, first.fileHeight_, parts.data(), parts.size()) ==
+                      PngRows::Decoded;
+        }
+        SDL_RWclose(source);
+        if (decoded) return finish();
+    }
+#endif
+    // The ordinary way: the whole file decoded once, each part copied out of it, the whole let go of.
+    std::string problem;
+    SDL_Surface* whole = nullptr;
+    if (SDL_RWops* source = SDL_RWFromFile(first.path_.c_str(), "rb")) {
+        whole = decodeSurface(source, first.maxSide_, problem);
+        SDL_RWclose(source);
+    } else {
+        problem = "the file cannot be opened";
+    }
+    if (whole && (whole->w != first.fileWidth_ || whole->h != first.fileHeight_)) {
+        problem = "it changed since it was measured";
+        SDL_FreeSurface(whole);
+        whole = nullptr;
+    }
+    if (!whole) {
+        for (const DecodeTarget& t : targets) t.texture->decodeFailed_ = true;
+        logf("Texture: picture \"%s\" not decoded: %s", escapeForLog(first.path_).c_str(), problem.c_str());
+        return false;
+    }
+    for (const DecodeTarget& t : targets) {
+        const Texture& tex = *t.texture;
+        const auto* from = static_cast<const uint8_t*>(whole->pixels) +
+                           static_cast<std::ptrdiff_t>(tex.regionY_) * whole->pitch +
+                           static_cast<std::ptrdiff_t>(tex.regionX_) * 4;
+        for (int y = 0; y < tex.height_; ++y) {
+            std::memcpy(t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch,
+                        from + static_cast<std::ptrdiff_t>(y) * whole->pitch, static_cast<std::size_t>(tex.width_) * 4);
+        }
+    }
+    SDL_FreeSurface(whole);
+    return finish();
 }
 
 void Texture::releasePixels() const {

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/PictureHeader.h"
 #include "engine/Ref.h"
@@ -109,6 +110,23 @@ public:
     // `pixels` to be ignored, for anything else or when decoding fails: then getSurface() is the
     // way (and logs what is wrong).
     bool decodeInto(uint8_t* pixels, int pitch, bool& opaque) const;
+    // One picture of a file to be decoded by decodeTogether: its texture (a picture from a file,
+    // the whole of it or a region) and the rows to write, getPixelsWide() x getPixelsHigh()
+    // RGBA32 pixels `pitch` bytes apart; `decoded` and `opaque` say how it went.
+    struct DecodeTarget {
+        const Texture* texture = nullptr;
+        uint8_t* pixels = nullptr;
+        int pitch = 0;
+        bool decoded = false;
+        bool opaque = false;
+    };
+    // Decodes the one file all the targets' pictures come from once, writing each target's rows
+    // (the same pixels getPixels() would give each): row by row through libpng where it is built
+    // in and the file is a plain, not interlaced PNG, so that no whole copy of the file is made;
+    // else by decoding the whole file once and copying each part out of it. False, and nothing
+    // decoded, when the targets are not all of one file, a target's rows are missing, or the file
+    // does not decode (then logged once, and each picture shows nothing from then on).
+    static bool decodeTogether(std::vector<DecodeTarget>& targets);
     // Starts at 1; goes up by one at each replacement of the pixels.
     uint64_t getVersion() const { return version_; }
     // The file the picture came from (empty when made from memory, a surface or pixels).
@@ -117,6 +135,12 @@ public:
     bool isRegionOfFile() const {
         return fromFile_ && (regionX_ != 0 || regionY_ != 0 || width_ != fileWidth_ || height_ != fileHeight_);
     }
+
+    // Whether a renderer lets go of its copy of this region of a file once the region has gone
+    // undrawn for a while (a page, drawn one or two at a time: the default), or keeps it as long
+    // as the texture lives (a frame of an atlas, drawn again and again).
+    bool letsGoWhenUndrawn() const { return letGoWhenUndrawn_; }
+    void setLetGoWhenUndrawn(bool on) { letGoWhenUndrawn_ = on; }
 
     // Free slot for the renderer's own data about this texture (e.g. its GPU copy).
     mutable std::shared_ptr<void> backendData;
@@ -163,6 +187,7 @@ private:
     int regionX_ = 0;
     int regionY_ = 0;
     bool fromFile_ = false;  // the pixels are the file's: they can be decoded again
+    bool letGoWhenUndrawn_ = true;
     mutable bool decodeFailed_ = false;
     mutable bool opaque_ = false;
 };

@@ -39,9 +39,11 @@ OffscreenRenderer::~OffscreenRenderer() {
 }
 
 void OffscreenRenderer::render(Node& root, const Size& design) {
-    context_->beginFrame(design);
-    root.visit(context_.get(), DrawState{});
-    context_->endFrame();
+    do {
+        context_->beginFrame(design);
+        root.visit(context_.get(), DrawState{});
+        context_->endFrame();
+    } while (context_->drawFrameAgain());
     SDL_RenderPresent(renderer_);  // the software renderer draws into the surface here
 }
 
@@ -49,11 +51,13 @@ void OffscreenRenderer::render(Director& director) {
     // As the frame loop draws: the running scene, then the notification node above it, fitted
     // as the Director's policy says.
     context_->setResolutionPolicy(director.getResolutionPolicy());
-    context_->beginFrame(director.getWinSize());
-    if (Scene* scene = director.getRunningScene()) scene->visit(context_.get(), DrawState{});
-    if (Node* top = director.getNotificationNode()) top->visit(context_.get(), DrawState{});
-    director.getFocusNavigator()->draw(*context_);
-    context_->endFrame();
+    do {
+        context_->beginFrame(director.getWinSize());
+        if (Scene* scene = director.getRunningScene()) scene->visit(context_.get(), DrawState{});
+        if (Node* top = director.getNotificationNode()) top->visit(context_.get(), DrawState{});
+        director.getFocusNavigator()->draw(*context_);
+        context_->endFrame();
+    } while (context_->drawFrameAgain());
     SDL_RenderPresent(renderer_);
 }
 

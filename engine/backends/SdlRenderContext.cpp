@@ -28,7 +28,13 @@ struct SdlRenderContext::GpuCopy {
         SDL_Rect source{};
         int w = 0, h = 0;
         SDL_Texture* texture = nullptr;  // null once the region's size kept changing
-        int changes = 0;                 // how often its size changed
+        int changes = 0;                 // how often its size changed once stretched
+        int seenW = 0, seenH = 0;        // the size it was last drawn at without being stretched
+        uint64_t seenFrame = 0;          // the frame it was last drawn at that size
+        int held = 0;                    // frames in a row it has been drawn at that size
+        int sizes = 0;                   // sizes it has been drawn at
+        uint64_t lastFrame = 0;          // the frame it was last drawn from
+        int frames = 0;                  // frames in a row it was drawn from
     };
     std::vector<Stretch> stretches;
     bool opaque = false;  // every pixel opaque: drawn without blending at full opacity
@@ -38,6 +44,7 @@ struct SdlRenderContext::GpuCopy {
     // not been drawn for a while (a region of a picture file, made again from the file).
     uint64_t lastDrawn = 0;
     bool releasable = false;
+    uint64_t leftOutIn = 0;  // the frame that last left it out to be made
     std::weak_ptr<SdlRenderContext::Registry> registry;
 
     Stretch* stretchOf(const SDL_Rect& source) {
@@ -73,6 +80,16 @@ namespace {
 constexpr int kMaxStretches = 3;
 // Regions of one picture kept stretched at most.
 constexpr std::size_t kMaxStretchedRegions = 64;
+// A region of a picture file this large (in bytes of pixels) whose stretched copy has been drawn
+// in kFramesBeforeLettingGoOfFullSize frames in a row keeps only that copy: its own full-size
+// copy is let go of and decoded again should it ever be drawn at another size. A smaller one (a
+// piece that pulses now and then), one whose size has only just settled (a panel at the end of
+// its pop-in) and a whole picture keep both.
+constexpr int kLetGoOfFullSizeBytes = 256 * 1024;
+constexpr int kFramesBeforeLettingGoOfFullSize = 2;
+// Frames in a row a region that has been drawn at more than two sizes is drawn at one size before
+// it is stretched to it.
+constexpr int kFramesHeldAfterChanging = 8;
 
 bool isWhole(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
 
@@ -208,10 +225,26 @@ SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
 }
 
 SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w,
-                                            int h) {
+                                            int h, bool atOnce) {
     GpuCopy::Stretch* st = copy->stretchOf(source);
-    if (st && st->texture && st->w == w && st->h == h) return st->texture;
+    if (st && st->texture && st->w == w && st->h == h) {
+        if (st->lastFrame != frame_) {
+            st->frames = st->lastFrame + 1 == frame_ ? st->frames + 1 : 1;
+            st->lastFrame = frame_;
+        }
+        const bool large = texture.isRegionOfFile() && texture.canDecodeAgain() &&
+                           static_cast<int64_t>(texture.getPixelsWide()) * texture.getPixelsHigh() * 4 >=
+                               kLetGoOfFullSizeBytes;
+        if (copy->texture && releaseUploaded_ && large && st->frames >= kFramesBeforeLettingGoOfFullSize) {
+            SDL_DestroyTexture(copy->texture);
+            copy->texture = nullptr;
+        }
+        return st->texture;
+    }
     if (st && st->changes >= kMaxStretches) return nullptr;  // its size keeps changing
+    // Unless `atOnce`, a size is stretched to only once the region has been drawn at it in a few
+    // frames in a row: a region growing or shrinking (a panel popping in) is drawn the plain way
+    // until it has settled.
     if (!st) {
         if (copy->stretches.size() >= kMaxStretchedRegions) return nullptr;
         copy->stretches.push_back(GpuCopy::Stretch{source, 0, 0, nullptr, 0});
@@ -221,6 +254,18 @@ SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* cop
         st->texture = nullptr;
         if (++st->changes >= kMaxStretches) return nullptr;
     }
+    if (st->seenW != w || st->seenH != h) {
+        st->seenW = w, st->seenH = h;
+        st->held = 0;
+        ++st->sizes;
+    }
+    if (st->seenFrame != frame_) {
+        st->held = st->seenFrame + 1 == frame_ ? st->held + 1 : 1;
+        st->seenFrame = frame_;
+    }
+    // A region seen at many sizes (a piece of a panel that popped in) is left a while longer, so
+    // that the slow last steps of its pop-in are not each stretched.
+    if (!atOnce && st->held < (st->sizes <= 2 ? 2 : kFramesHeldAfterChanging)) return nullptr;
     const bool wholePicture =
         source.x == 0 && source.y == 0 && source.w == texture.getPixelsWide() && source.h == texture.getPixelsHigh();
     // The pixels to stretch from: the renderer's own copy when there is one (read in place),
@@ -256,10 +301,14 @@ SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* cop
     }
     if (from) SDL_FreeSurface(from);
     if (locked) SDL_UnlockTexture(locked);
+    // Pixels decoded only to be stretched are not kept.
+    if (decoded && releaseUploaded_) texture.releasePixels();
     if (!st->texture) return nullptr;
     st->w = w;
     st->h = h;
-    if (wholePicture) {
+    st->lastFrame = frame_;
+    st->frames = 1;
+    if (atOnce && wholePicture) {
         // Only the stretched copy of the whole picture is drawn now.
         if (copy->texture) {
             SDL_DestroyTexture(copy->texture);
@@ -307,8 +356,23 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
     viewport_.design = designSize;
     viewport_.output = Size(static_cast<float>(w), static_cast<float>(h));
     viewport_.fit = fit_;
-    stats_ = FrameStats{};
-    ++frame_;
+    // Drawn again, the frame is the same frame: what was made for it still counts in its figures.
+    drawingAgain_ = drawAgainNext_;
+    drawAgainNext_ = false;
+    again_ = false;
+    onlyNoting_ = false;
+    leftOut_.clear();
+    if (drawingAgain_) {
+        const FrameStats first = stats_;
+        stats_ = FrameStats{};
+        stats_.texturesMade = first.texturesMade;
+        stats_.texturesReleased = first.texturesReleased;
+        stats_.filesDecodedTogether = first.filesDecodedTogether;
+        stats_.drawnAgain = true;
+    } else {
+        stats_ = FrameStats{};
+        ++frame_;
+    }
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     // The clear waits for the first drawing: an opaque picture over the whole output makes it
@@ -321,8 +385,12 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
 }
 
 void SdlRenderContext::endFrame() {
-    clearIfPending();
+    if (!onlyNoting_) clearIfPending();
     flush();
+    if (!leftOut_.empty()) {
+        makeLeftOut();
+        again_ = true;
+    }
     // Regions of picture files not drawn for a while (help pages swiped past) are let go of; one
     // drawn again is made again from its file in the frame it shows in.
     for (GpuCopy* copy : registry_->live) {
@@ -335,6 +403,96 @@ void SdlRenderContext::endFrame() {
     hasBaseClip_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     lastStats_ = stats_;
+}
+
+bool SdlRenderContext::drawFrameAgain() {
+    if (!again_) return false;
+    again_ = false;
+    drawAgainNext_ = true;
+    return true;
+}
+
+bool SdlRenderContext::leaveOut(const Texture& texture, GpuCopy* copy) {
+    if (drawingAgain_ || !releaseUploaded_ || copy->texture || !copy->stretches.empty() || !texture.isRegionOfFile() ||
+        !texture.canDecodeAgain() || texture.hasPixelsInMemory()) {
+        return false;
+    }
+    if (copy->leftOutIn != frame_) {
+        copy->leftOutIn = frame_;
+        // Kept alive until it is made at the frame's end (a node could let go of it meanwhile).
+        leftOut_.emplace_back(const_cast<Texture*>(&texture));
+    }
+    onlyNoting_ = true;
+    return true;
+}
+
+void SdlRenderContext::makeLeftOut() {
+    std::vector<bool> taken(leftOut_.size(), false);
+    for (std::size_t i = 0; i < leftOut_.size(); ++i) {
+        if (taken[i]) continue;
+        // Every left-out picture of this one's file, each with the rows it is decoded into: on
+        // the software renderer its texture's own pixels, else a surface uploaded afterwards.
+        struct Made {
+            Texture* texture;
+            SDL_Texture* sdl;
+            SDL_Surface* surface;
+        };
+        std::vector<Made> made;
+        std::vector<Texture::DecodeTarget> targets;
+        for (std::size_t j = i; j < leftOut_.size(); ++j) {
+            if (taken[j] || leftOut_[j]->getPath() != leftOut_[i]->getPath()) continue;
+            taken[j] = true;
+            Texture* t = leftOut_[j].get();
+            const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+            Made m{t, nullptr, nullptr};
+            Texture::DecodeTarget target;
+            target.texture = t;
+            if (software_) {
+                m.sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+                void* pixels = nullptr;
+                if (m.sdl && SDL_LockTexture(m.sdl, nullptr, &pixels, &target.pitch) == 0) {
+                    target.pixels = static_cast<uint8_t*>(pixels);
+                } else if (m.sdl) {
+                    SDL_DestroyTexture(m.sdl);
+                    m.sdl = nullptr;
+                }
+            } else if ((m.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32))) {
+                target.pixels = static_cast<uint8_t*>(m.surface->pixels);
+                target.pitch = m.surface->pitch;
+            }
+            // One that cannot be given rows is made the ordinary way when the frame is drawn again.
+            if (!target.pixels) continue;
+            made.push_back(m);
+            targets.push_back(target);
+        }
+        if (targets.empty()) continue;
+        const bool decoded = Texture::decodeTogether(targets);
+        if (decoded) ++stats_.filesDecodedTogether;
+        for (std::size_t k = 0; k < made.size(); ++k) {
+            const Made& m = made[k];
+            GpuCopy* copy = copyFor(*m.texture);
+            const bool ok = decoded && targets[k].decoded;
+            if (m.sdl) {
+                SDL_UnlockTexture(m.sdl);
+                if (ok) {
+                    SDL_SetTextureBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(m.sdl, SDL_ScaleModeLinear);
+                    ++stats_.texturesMade;
+                    copy->texture = m.sdl;
+                } else {
+                    SDL_DestroyTexture(m.sdl);
+                }
+            } else {
+                if (ok) copy->texture = upload(*m.texture, m.surface);
+                SDL_FreeSurface(m.surface);
+            }
+            if (ok && copy->texture) {
+                copy->opaque = targets[k].opaque;
+                copy->opaqueKnown = true;
+            }
+        }
+    }
+    leftOut_.clear();
 }
 
 void SdlRenderContext::flush() {
@@ -387,7 +545,10 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
     if (outsideDrawable(out, upright)) return;
     GpuCopy* copy = copyFor(texture);
     copy->lastDrawn = frame_;
-    copy->releasable = texture.isRegionOfFile();
+    copy->releasable = texture.isRegionOfFile() && texture.letsGoWhenUndrawn();
+    // A picture not made yet is noted and made with the others of its file at the frame's end;
+    // from then on the frame only notes such pictures, as it is to be drawn again.
+    if (leaveOut(texture, copy) || onlyNoting_) return;
     if (!knowOpacity(texture, copy)) return;
 
     // The texel each corner shows. A region stored turned 90 degrees clockwise occupies
@@ -449,10 +610,13 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
             src.x == 0 && src.y == 0 && src.w == texture.getPixelsWide() && src.h == texture.getPixelsHigh();
         SDL_Texture* stretched = nullptr;
         // Stretched once: an opaque whole picture (a background) at once; a region of a picture
-        // (the board, a piece) once the picture is on the renderer, so that its own pixels are read.
+        // (the board, a piece) once drawn in frames in a row at the same size, from the renderer's
+        // own copy made the first time. (A see-through whole picture, a panel, is not: its
+        // stretched copy would be kept beside the full-size one, which its pop-in needs.)
+        const bool atOnce = wholePicture && copy->opaque;
         if (software_ && shortcuts_ && plain && inside && clips_.empty() && pixelDst.w > 0 && pixelDst.h > 0 &&
-            (pixelDst.w != src.w || pixelDst.h != src.h) && (wholePicture ? copy->opaque : copy->texture != nullptr)) {
-            stretched = stretchedFor(texture, copy, src, pixelDst.w, pixelDst.h);
+            (pixelDst.w != src.w || pixelDst.h != src.h) && (atOnce || !wholePicture)) {
+            stretched = stretchedFor(texture, copy, src, pixelDst.w, pixelDst.h, atOnce);
         }
         SDL_Texture* tex = stretched ? stretched : textureFor(texture);
         if (!tex) return;
@@ -485,7 +649,7 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
 }
 
 void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color) {
-    if (color.a == 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    if (onlyNoting_ || color.a == 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
     const Vec2 world[4] = {
         nodeToWorld.apply(Vec2(rect.getMinX(), rect.getMaxY())),
         nodeToWorld.apply(Vec2(rect.getMaxX(), rect.getMaxY())),
@@ -526,7 +690,7 @@ void SdlRenderContext::fillRect(const Rect& rect, const AffineTransform& nodeToW
 }
 
 void SdlRenderContext::pushClip(const Rect& worldRect) {
-    clearIfPending();  // the clear ignores clips; it must come first
+    if (!onlyNoting_) clearIfPending();  // the clear ignores clips; it must come first
     flush();
     PixelRect p = toPixelRect(viewport_, worldRect);
     SDL_Rect r{p.x, p.y, p.w, p.h};

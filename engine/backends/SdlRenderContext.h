@@ -35,6 +35,13 @@
 // place: textures on the software renderer are streaming ones). A region whose size keeps
 // changing (a pulse) is stretched no more after a few sizes and drawn the plain way.
 //
+// Pictures of one file made together. A region of a picture file (a frame of an atlas with a
+// picture per frame) not yet made when the frame draws it is not drawn then: the frame goes on
+// only noting which such pictures it needs, and at its end they are made, those of one file in
+// one pass over it (Texture::decodeTogether); drawFrameAgain() then says the frame is to be drawn
+// again, and the frame drawn again is whole. So a screen showing forty frames of an atlas decodes
+// the atlas's file once, not forty times, and keeps only the frames it draws.
+//
 // Lifetime: the context does not own the renderer, which must outlive it. Destroying the context
 // destroys every SDL_Texture it made (the textures' slots are then empty). Main thread only.
 #pragma once
@@ -44,7 +51,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Ref.h"
 #include "engine/RenderContext.h"
+#include "engine/Texture.h"
 #include "engine/backends/DesignViewport.h"
 
 namespace engine {
@@ -61,6 +70,8 @@ public:
         int stretchedCopies = 0;   // copies drawn from a picture stretched once (part of `copies`)
         int clears = 0;            // clears of the output (0 when a background covered it)
         int texturesReleased = 0;  // regions of picture files let go of at the frame's end
+        int filesDecodedTogether = 0;  // passes over a file made for the regions a frame left out
+        bool drawnAgain = false;       // the frame was drawn a second time once its pictures were made
     };
     // Frames a region of a picture file (Texture::isRegionOfFile) may go undrawn before its
     // textures are let go of.
@@ -75,6 +86,7 @@ public:
     void beginFrame(const Size& designSize) override;
     // Sends what is still batched. Presenting is the caller's (window or offscreen target).
     void endFrame() override;
+    bool drawFrameAgain() override;
     void drawTexture(const Texture& texture, const Rect& source, bool sourceRotated, const Rect& dest,
                      const AffineTransform& nodeToWorld, const Color3B& tint, uint8_t opacity) override;
     void fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color) override;
@@ -118,11 +130,19 @@ private:
     bool knowOpacity(const Texture& texture, GpuCopy* copy);
     // The picture's `source` region stretched to w x h, made once; null when it should be drawn
     // the plain way.
-    SDL_Texture* stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h);
+    // `atOnce`: stretched the first time it is drawn at that size (an opaque background), not the
+    // second time in a row.
+    SDL_Texture* stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h,
+                              bool atOnce);
     // True when the quad (corners on the output) lies wholly outside the clip in force (or the
     // letterbox's area, or the output): nothing of it would be drawn. `uprightCopy`: the quad is
     // drawn as an unturned, unmirrored copy of a whole-pixel region.
     bool outsideDrawable(const SDL_FPoint quad[4], bool uprightCopy) const;
+    // True when `texture` is a region of a picture file with nothing of it made yet: the frame
+    // then notes it for makeLeftOut instead of drawing it (outside a frame drawn again).
+    bool leaveOut(const Texture& texture, GpuCopy* copy);
+    // Makes the pictures the frame left out, those of one file together.
+    void makeLeftOut();
     // Clears the output if the frame's clear is still waiting.
     void clearIfPending();
     void flush();
@@ -150,6 +170,14 @@ private:
     bool releaseUploaded_ = true;
     bool clearPending_ = false;
     uint64_t frame_ = 0;  // frames begun
+    // Regions of picture files the frame left out (kept alive until they are made), whether the
+    // frame draws nothing more because of them, whether it is to be drawn again, and whether the
+    // frame being drawn is that second drawing.
+    std::vector<RefPtr<Texture>> leftOut_;
+    bool onlyNoting_ = false;
+    bool again_ = false;
+    bool drawAgainNext_ = false;
+    bool drawingAgain_ = false;
 };
 
 }  // namespace engine

@@ -541,7 +541,8 @@ Ink inkBox(const OffscreenRenderer& r) {
 const char* const kFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 // The shortcuts for cheaper pictures (no blending for opaque pictures, no clear under a covering
-// background, stretching a background once) draw exactly the pixels the plain way draws.
+// background, stretching a background or a region drawn at one size once) draw exactly the pixels
+// the plain way draws.
 TEST(RenderShortcutsTest, DrawTheSamePixelsAsThePlainWay) {
     Headless headless;
     const auto gradient = [](int x, int y) {
@@ -650,8 +651,9 @@ TEST(RenderShortcutsTest, DrawTheSamePixelsAsThePlainWay) {
     }
 }
 
-// A region whose size changes from frame to frame (a pulse) is drawn the same as the plain way
-// in every frame, stretched a few times and then no more.
+// A region whose size changes from frame to frame (a pulse, a panel popping in) is drawn the same
+// as the plain way in every frame and not stretched while it changes, nor in the first frames
+// after it settles; held at one size a while, it is stretched from then on.
 TEST(RenderShortcutsTest, APulsingRegionLooksTheSameInEveryFrame) {
     Headless headless;
     // One atlas for each target: a picture drawn by two contexts in turn is uploaded by each anew.
@@ -671,22 +673,23 @@ TEST(RenderShortcutsTest, APulsingRegionLooksTheSameInEveryFrame) {
         pieces[i]->setPosition(50, 50);
         roots[i]->addChild(pieces[i]);
     }
-    int stretched = 0;
-    for (int frame = 0; frame < 8; ++frame) {
+    std::vector<int> stretched;
+    for (int frame = 0; frame < 20; ++frame) {
         SCOPED_TRACE(frame);
         std::string pixels[2];
         for (int i = 0; i < 2; ++i) {
-            pieces[i]->setScale(2.0f + 0.37f * frame);
+            pieces[i]->setScale(2.0f + 0.37f * static_cast<float>(std::min(frame, 8)));
             targets[i]->render(*roots[i], kSquare);
             const SDL_Surface* s = targets[i]->surface();
             pixels[i].assign(static_cast<const char*>(s->pixels),
                              static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h));
         }
         EXPECT_TRUE(pixels[0] == pixels[1]);
-        stretched += targets[1]->context().lastFrameStats().stretchedCopies;
+        stretched.push_back(targets[1]->context().lastFrameStats().stretchedCopies);
     }
-    EXPECT_GE(stretched, 1);
-    EXPECT_LE(stretched, 3) << "a size that keeps changing is not stretched again and again";
+    std::vector<int> expected(20, 0);
+    std::fill(expected.begin() + 15, expected.end(), 1);  // the eighth frame at the last size on
+    EXPECT_EQ(stretched, expected);
 }
 
 // A picture file is decoded when it is first drawn, not when it is loaded, and once uploaded it
