@@ -14,10 +14,13 @@ constexpr const char* kPauseAtlas = "res/pause.plist";
 }  // namespace
 
 GameScene::GameScene() {
+    // Each frame of the screen's atlases is a picture of its own, decoded when first drawn: the
+    // frames of the other language and of what has not been shown take no memory.
     auto& frames = engine::SpriteFrameCache::getInstance();
-    frames.addSpriteFramesWithFile(kGameAtlas);
-    frames.addSpriteFramesWithFile(kPromptAtlas);
-    frames.addSpriteFramesWithFile(kPauseAtlas);
+    constexpr auto kDrawn = engine::SpriteFrameCache::AtlasPicture::DrawnFrames;
+    frames.addSpriteFramesWithFile(kGameAtlas, kDrawn);
+    frames.addSpriteFramesWithFile(kPromptAtlas, kDrawn);
+    frames.addSpriteFramesWithFile(kPauseAtlas, kDrawn);
 }
 
 GameScene::~GameScene() {

@@ -4,7 +4,11 @@
 #include "engine/TextureCache.h"
 #include "screens/MenuLayer.h"
 
-MenuScene::MenuScene() { engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kAtlas); }
+// The menu's frames are pictures of their own, decoded when first drawn (see GameScene).
+MenuScene::MenuScene() {
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kAtlas,
+                                                                    engine::SpriteFrameCache::AtlasPicture::DrawnFrames);
+}
 
 MenuScene::~MenuScene() {
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kAtlas);

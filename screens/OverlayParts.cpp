@@ -39,7 +39,10 @@ engine::RefPtr<engine::MenuItemSprite> glowButton(const std::string& picture, co
     return item;
 }
 
-void loadAtlas(const std::string& plist) { engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist); }
+void loadAtlas(const std::string& plist) {
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist,
+                                                                    engine::SpriteFrameCache::AtlasPicture::DrawnFrames);
+}
 
 void unloadAtlas(const std::string& plist, const std::string& texture) {
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(plist);

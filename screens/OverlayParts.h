@@ -39,7 +39,8 @@ engine::Node* addAtCentre(engine::Node* parent, const engine::RefPtr<engine::Nod
 engine::RefPtr<engine::MenuItemSprite> glowButton(const std::string& picture, const std::string& glow,
                                                   const std::string& label, engine::MenuItem::Callback callback);
 
-// Loads the atlas `plist` into the sprite-frame cache.
+// Loads the atlas `plist` into the sprite-frame cache, each frame a picture of its own decoded
+// when first drawn (SpriteFrameCache::AtlasPicture::DrawnFrames).
 void loadAtlas(const std::string& plist);
 // Removes the frames of the atlas `plist` from the sprite-frame cache, then the texture
 // `texture` from the texture cache.

@@ -364,7 +364,14 @@ TEST_F(AppScreensTest, EachSceneHoldsItsAtlasesWhileItLives) {
         auto menu = MenuScene::create();
         ASSERT_TRUE(menu);
         EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("res/mainmenu.plist"));
-        EXPECT_TRUE(engine::TextureCache::getInstance().getTextureForKey("res/mainmenu.png"));
+        // Each frame is a picture of its own region, not decoded until drawn; the atlas's whole
+        // picture is not held.
+        auto logo = frames.getSpriteFrameByName("logo.png");
+        ASSERT_TRUE(logo);
+        EXPECT_TRUE(logo->getTexture()->isRegionOfFile());
+        EXPECT_FALSE(logo->getTexture()->letsGoWhenUndrawn());
+        EXPECT_FALSE(logo->getTexture()->hasPixelsInMemory());
+        EXPECT_FALSE(engine::TextureCache::getInstance().getTextureForKey("res/mainmenu.png"));
     }
     EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("res/mainmenu.plist"));
     EXPECT_FALSE(engine::TextureCache::getInstance().getTextureForKey("res/mainmenu.png"));

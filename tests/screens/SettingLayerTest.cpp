@@ -371,7 +371,7 @@ TEST_F(SettingLayerTest, LoadsItsAtlasWhileItLives) {
     ASSERT_TRUE(layer);
     EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded(SettingLayer::kAtlas));
     EXPECT_TRUE(frames.hasSpriteFrame("fly_135.png"));
-    EXPECT_TRUE(engine::TextureCache::getInstance().getTextureForKey(SettingLayer::kAtlasTexture));
+    EXPECT_TRUE(frames.getSpriteFrameByName("fly_135.png")->getTexture()->isRegionOfFile());
     layer->removeFromParent();
     run(0.02f);
     EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded(SettingLayer::kAtlas));
