@@ -211,6 +211,23 @@ std::shared_ptr<MixerAudioEngine> MixerAudioEngine::open() {
         logf("audio: no audio device (%s); playing without sound", SDL_GetError());
         return nullptr;
     }
+    // With no output device at all (none listed, and the default one does not open either), the
+    // mixer and its decoders are not loaded for nothing.
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = MIX_DEFAULT_FREQUENCY;
+        want.format = MIX_DEFAULT_FORMAT;
+        want.channels = 2;
+        want.samples = 1024;
+        const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (probe == 0) {
+            quiet.reset();
+            logf("audio: no audio device opens (%s); playing without sound", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        SDL_CloseAudioDevice(probe);
+    }
     if (!loadMixer()) {
         quiet.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

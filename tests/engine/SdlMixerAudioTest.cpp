@@ -190,8 +190,9 @@ bool mixerLibraryMapped() {
     return false;
 }
 
-// The mixer is opened with the sound device, not with the program, and let go of again when no
-// device opens (each test case runs in a process of its own).
+// The mixer is opened with the sound device, not with the program, and not at all when no device
+// opens: that is found out (and logged) before the mixer would be loaded (each test case runs in
+// a process of its own).
 TEST(MixerAudioOpen, TheMixerLibraryIsLoadedWithTheDeviceAndLetGoOfWithoutOne) {
     EXPECT_FALSE(mixerLibraryMapped()) << "loaded before any device was asked for";
     enginetest::ScopedEnv env;
@@ -203,6 +204,9 @@ TEST(MixerAudioOpen, TheMixerLibraryIsLoadedWithTheDeviceAndLetGoOfWithoutOne) {
     engine::setLogSink(old);
     if (!none) {
         EXPECT_FALSE(mixerLibraryMapped()) << "kept after no device opened";
+        EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines.empty() ? std::string() : lines[0].substr(0, 32), "audio: no audio device opens (AL")
+            << "found out before the mixer was loaded";
     }
     none.reset();
     env.set("SDL_AUDIODRIVER", "dummy");
