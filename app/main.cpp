@@ -21,11 +21,12 @@
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
-    // Blocks from 128 KiB up (decoded pictures, the renderer's copies of them, a stretched
-    // background) get pages of their own, given back to the system when freed. Left to itself,
+    // Blocks from 32 KiB up (decoded pictures, the renderer's copies of them down to a button's,
+    // a stretched background) get pages of their own, given back to the system when freed, so
+    // that a closed screen's pictures leave no holes in the heap. Left to itself,
     // glibc raises this bound to the largest block freed so far, after which a screen's pictures
     // come from the heap and stay resident after the screen is gone.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024);
 #endif
     engine::setAppInfo(tarrowAppInfo());
     ParseResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
