@@ -33,8 +33,6 @@ struct SdlRenderContext::GpuCopy {
         uint64_t seenFrame = 0;          // the frame it was last drawn at that size
         int held = 0;                    // frames in a row it has been drawn at that size
         int sizes = 0;                   // sizes it has been drawn at
-        uint64_t lastFrame = 0;          // the frame it was last drawn from
-        int frames = 0;                  // frames in a row it was drawn from
     };
     std::vector<Stretch> stretches;
     bool opaque = false;  // every pixel opaque: drawn without blending at full opacity
@@ -80,13 +78,10 @@ namespace {
 constexpr int kMaxStretches = 3;
 // Regions of one picture kept stretched at most.
 constexpr std::size_t kMaxStretchedRegions = 64;
-// A region of a picture file this large (in bytes of pixels) whose stretched copy has been drawn
-// in kFramesBeforeLettingGoOfFullSize frames in a row keeps only that copy: its own full-size
-// copy is let go of and decoded again should it ever be drawn at another size. A smaller one (a
-// piece that pulses now and then), one whose size has only just settled (a panel at the end of
-// its pop-in) and a whole picture keep both.
-constexpr int kLetGoOfFullSizeBytes = 256 * 1024;
-constexpr int kFramesBeforeLettingGoOfFullSize = 2;
+// A region of a picture file this large (in bytes of pixels) keeps only its stretched copy: its
+// own full-size copy is let go of and decoded again should it ever be drawn at another size. A
+// smaller one (a piece that pulses now and then) keeps both.
+constexpr int kLetGoOfFullSizeBytes = 128 * 1024;
 // Frames in a row a region that has been drawn at more than two sizes is drawn at one size before
 // it is stretched to it.
 constexpr int kFramesHeldAfterChanging = 8;
@@ -227,20 +222,7 @@ SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
 SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w,
                                             int h, bool atOnce) {
     GpuCopy::Stretch* st = copy->stretchOf(source);
-    if (st && st->texture && st->w == w && st->h == h) {
-        if (st->lastFrame != frame_) {
-            st->frames = st->lastFrame + 1 == frame_ ? st->frames + 1 : 1;
-            st->lastFrame = frame_;
-        }
-        const bool large = texture.isRegionOfFile() && texture.canDecodeAgain() &&
-                           static_cast<int64_t>(texture.getPixelsWide()) * texture.getPixelsHigh() * 4 >=
-                               kLetGoOfFullSizeBytes;
-        if (copy->texture && releaseUploaded_ && large && st->frames >= kFramesBeforeLettingGoOfFullSize) {
-            SDL_DestroyTexture(copy->texture);
-            copy->texture = nullptr;
-        }
-        return st->texture;
-    }
+    if (st && st->texture && st->w == w && st->h == h) return st->texture;
     if (st && st->changes >= kMaxStretches) return nullptr;  // its size keeps changing
     // Unless `atOnce`, a size is stretched to only once the region has been drawn at it in a few
     // frames in a row: a region growing or shrinking (a panel popping in) is drawn the plain way
@@ -306,15 +288,16 @@ SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* cop
     if (!st->texture) return nullptr;
     st->w = w;
     st->h = h;
-    st->lastFrame = frame_;
-    st->frames = 1;
-    if (atOnce && wholePicture) {
-        // Only the stretched copy of the whole picture is drawn now.
+    // Only the stretched copy is drawn now: the full-size copy of a whole background goes, and so
+    // does that of a large region of a file (decoded again should it be drawn at another size).
+    const bool large = texture.isRegionOfFile() && texture.canDecodeAgain() &&
+                       static_cast<int64_t>(texture.getPixelsWide()) * texture.getPixelsHigh() * 4 >= kLetGoOfFullSizeBytes;
+    if (wholePicture || (large && releaseUploaded_)) {
         if (copy->texture) {
             SDL_DestroyTexture(copy->texture);
             copy->texture = nullptr;
         }
-        if (releaseUploaded_) texture.releasePixels();
+        if (wholePicture && releaseUploaded_) texture.releasePixels();
     }
     return st->texture;
 }

@@ -917,6 +917,119 @@ TEST(AtlasFramePicturesTest, PicturesNotDrawnForAWhileAreLetGoOf) {
     }
 }
 
+// The frames of an atlas with a picture per drawn frame that a frame draws first are left out of
+// it, made together in one pass over the file at its end, and the frame is drawn again whole: the
+// same pixels as the shared picture's frames. A frame never drawn is never made, and one drawn is
+// kept however long it then goes undrawn.
+TEST(AtlasFramePicturesTest, FramesFirstDrawnTogetherAreMadeInOnePassOverTheFile) {
+    Headless headless;
+    testsupport::ScratchResources res;
+    res.writeAtlas("res/pages", kPageFrames, 0, pagePixel);
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist"));
+    auto sharedA = Sprite::createWithSpriteFrameName("page_a.png");
+    auto sharedB = Sprite::createWithSpriteFrameName("page_b.png");
+    cache.removeSpriteFrames();
+    TextureCache::getInstance().removeTextureForKey("res/pages.png");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist", SpriteFrameCache::AtlasPicture::DrawnFrames));
+    auto ownA = Sprite::createWithSpriteFrameName("page_a.png");
+    auto ownB = Sprite::createWithSpriteFrameName("page_b.png");
+    RefPtr<SpriteFrame> undrawn = cache.getSpriteFrameByName("page_c.png");
+    ASSERT_TRUE(sharedA && sharedB && ownA && ownB && undrawn);
+    EXPECT_TRUE(ownA->getSpriteFrame()->getTexture()->isRegionOfFile());
+    EXPECT_FALSE(ownA->getSpriteFrame()->getTexture()->letsGoWhenUndrawn());
+
+    auto scene = [](const RefPtr<Sprite>& a, const RefPtr<Sprite>& b) {
+        auto root = Node::create();
+        root->addChild(picture(solidTexture(100, 100, Color4B(90, 160, 40, 255)), Vec2(50, 50)));
+        a->setPosition(30, 40);
+        a->setScale(1.3f);
+        b->setPosition(65, 60);
+        b->setScale(0.8f);
+        b->setOpacity(170);
+        root->addChild(a);
+        root->addChild(b);
+        return root;
+    };
+    auto sharedRoot = scene(sharedA, sharedB), ownRoot = scene(ownA, ownB);
+    auto sharedTarget = OffscreenRenderer::create(91, 87), ownTarget = OffscreenRenderer::create(91, 87);
+    ASSERT_TRUE(sharedTarget && ownTarget);
+    sharedTarget->render(*sharedRoot, kSquare);
+    ownTarget->render(*ownRoot, kSquare);
+    const SdlRenderContext::FrameStats& stats = ownTarget->context().lastFrameStats();
+    EXPECT_TRUE(stats.drawnAgain);
+    EXPECT_EQ(stats.filesDecodedTogether, 1);
+    EXPECT_GE(stats.texturesMade, 2);
+    EXPECT_EQ(firstDifference(*sharedTarget, *ownTarget), "") << "the frame drawn again shows everything";
+    EXPECT_EQ(undrawn->getTexture()->backendData, nullptr) << "a frame never drawn is never made";
+
+    ownTarget->render(*ownRoot, kSquare);
+    EXPECT_FALSE(ownTarget->context().lastFrameStats().drawnAgain);
+    EXPECT_EQ(ownTarget->context().lastFrameStats().filesDecodedTogether, 0);
+
+    ownA->setVisible(false);
+    ownB->setVisible(false);
+    int released = 0;
+    for (uint64_t i = 0; i <= SdlRenderContext::kFramesBeforeRelease; ++i) {
+        ownTarget->render(*ownRoot, kSquare);
+        released += ownTarget->context().lastFrameStats().texturesReleased;
+    }
+    EXPECT_EQ(released, 0) << "an atlas's frames are kept";
+    ownA->setVisible(true);
+    ownB->setVisible(true);
+    sharedTarget->render(*sharedRoot, kSquare);
+    ownTarget->render(*ownRoot, kSquare);
+    EXPECT_EQ(ownTarget->context().lastFrameStats().filesDecodedTogether, 0);
+    EXPECT_EQ(firstDifference(*sharedTarget, *ownTarget), "");
+}
+
+// A large region of a picture file drawn at one size is kept only as its stretched copy: drawn at
+// another size, it is made again from its file. A small one (a piece that pulses now and then)
+// keeps its full-size copy. Either way every frame shows what the plain way shows.
+TEST(AtlasFramePicturesTest, ALargeRegionKeepsOnlyItsStretchedCopy) {
+    Headless headless;
+    testsupport::ScratchResources res;
+    const std::vector<testsupport::TestFrame> frames = {{"large.png", 190, 180}, {"small.png", 30, 20}};
+    res.writeAtlas("res/sizes", frames, 0, pagePixel);
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/sizes.plist", SpriteFrameCache::AtlasPicture::DrawnFrames));
+    struct Case {
+        const char* frame;
+        float scale;
+        bool madeAgain;  // when drawn at another size once settled
+    } cases[] = {{"large.png", 0.4f, true}, {"small.png", 2.1f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        auto plain = OffscreenRenderer::create(100, 100), target = OffscreenRenderer::create(100, 100);
+        ASSERT_TRUE(plain && target);
+        plain->context().setShortcuts(false);
+        auto sprite = Sprite::createWithSpriteFrameName(c.frame);
+        auto twin = Sprite::createWithSpriteFrameName(c.frame);
+        ASSERT_TRUE(sprite && twin);
+        auto root = Node::create(), twinRoot = Node::create();
+        root->addChild(sprite);
+        twinRoot->addChild(twin);
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE(frame);
+            const float scale = frame < 4 ? c.scale : c.scale * 1.25f;
+            for (const RefPtr<Sprite>& s : {sprite, twin}) {
+                s->setPosition(50, 50);
+                s->setScale(scale);
+            }
+            target->render(*root, kSquare);
+            plain->render(*twinRoot, kSquare);
+            EXPECT_EQ(firstDifference(*plain, *target), "");
+            const SdlRenderContext::FrameStats& stats = target->context().lastFrameStats();
+            if (frame == 2) {
+                EXPECT_EQ(stats.stretchedCopies, 1) << "stretched once held at one size";
+            }
+            if (frame == 4) {
+                EXPECT_EQ(stats.texturesMade > 0, c.madeAgain);
+            }
+        }
+    }
+}
+
 TEST(RenderShortcutsTest, PicturesFromFilesAreDecodedWhenDrawnAndLetGoOfAfterwards) {
     Headless headless;
     enginetest::TempDir dir;
