@@ -1,7 +1,6 @@
 #include "engine/PictureHeader.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +8,11 @@
 #include <cstring>
 #include <string>
 
+#if defined(TARROW_HAVE_LIBPNG)
+#include <png.h>
+#endif
+
+#include "engine/ImageLibrary.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -26,6 +30,38 @@ uint32_t littleEndian32(const unsigned char* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 uint16_t littleEndian16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The first `n` bytes at the position of `source`, which is put back; false when it holds fewer.
+bool peek(SDL_RWops* source, unsigned char* out, std::size_t n) {
+    const Sint64 at = SDL_RWtell(source);
+    const bool read = readExactly(source, out, n);
+    SDL_RWseek(source, at, RW_SEEK_SET);
+    return read;
+}
+
+// Whether `source` starts with the PNG signature's first four bytes, the ones the decoders test.
+// libpng's own check where it is built in, so a PNG is recognised without the image library.
+bool isPng(SDL_RWops* source) {
+#if defined(TARROW_HAVE_LIBPNG)
+    unsigned char signature[4];
+    return peek(source, signature, sizeof signature) && png_sig_cmp(signature, 0, sizeof signature) == 0;
+#else
+    return ImageLibrary::isPng(source);
+#endif
+}
+
+// Whether `source` starts with a JPEG's start marker (FF D8). Only such data is handed to the
+// image library's fuller check, so other data never opens the library.
+bool startsLikeJpeg(SDL_RWops* source) {
+    unsigned char start[2];
+    return peek(source, start, sizeof start) && start[0] == 0xff && start[1] == 0xd8;
+}
+
+// Whether `source` starts with a BMP file's "BM".
+bool isBmp(SDL_RWops* source) {
+    unsigned char magic[2];
+    return peek(source, magic, sizeof magic) && magic[0] == 'B' && magic[1] == 'M';
+}
 
 // A result that says why there is none.
 std::optional<PictureHeader> refuse(std::string* why, const std::string& reason) {
@@ -147,19 +183,30 @@ const char* pictureTypeName(PictureFormat format) {
     return "";
 }
 
+std::optional<PictureFormat> recognisePicture(SDL_RWops* source) {
+    if (source == nullptr) return std::nullopt;
+    if (isPng(source)) return PictureFormat::Png;
+    if (startsLikeJpeg(source) && ImageLibrary::isJpeg(source)) return PictureFormat::Jpeg;
+    if (isBmp(source)) return PictureFormat::Bmp;
+    return std::nullopt;
+}
+
 std::optional<PictureHeader> readPictureHeader(SDL_RWops* source, std::string* why) {
     if (source == nullptr) return refuse(why, "no picture data");
     const Sint64 start = SDL_RWtell(source);
     if (start < 0) return refuse(why, "the picture data cannot be read from its start");
     std::optional<PictureHeader> header;
-    if (IMG_isPNG(source)) {
+    const std::optional<PictureFormat> format = recognisePicture(source);
+    if (!format) {
+        refuse(why, startsLikeJpeg(source) && !ImageLibrary::available()
+                        ? "JPEG pictures cannot be read without the image library"
+                        : "not a PNG, JPEG or BMP picture");
+    } else if (*format == PictureFormat::Png) {
         header = readPng(source, why);
-    } else if (IMG_isJPG(source)) {
+    } else if (*format == PictureFormat::Jpeg) {
         header = readJpeg(source, why);
-    } else if (IMG_isBMP(source)) {
-        header = readBmp(source, why);
     } else {
-        refuse(why, "not a PNG, JPEG or BMP picture");
+        header = readBmp(source, why);
     }
     SDL_RWseek(source, start, RW_SEEK_SET);
     return header;

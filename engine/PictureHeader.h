@@ -5,12 +5,14 @@
 // 3.5 MB PNG of 30000 x 30000 pixels brings the process down. So every picture is measured first
 // (Texture does so before it decodes) and refused when it is larger than its caller allows.
 //
-// PNG, JPEG and BMP are recognised by SDL_image (IMG_isPNG, IMG_isJPG, IMG_isBMP); the size
-// fields are then read here: for PNG the IHDR chunk that must follow the signature (its length,
-// type, field values and CRC checked), for JPEG the first frame header (SOF0..SOF15 but DHT, JPG
-// and DAC), found by walking the marker segments from the start, for BMP the info header. This
-// takes a few small reads and seeks, never the whole file, and allocates nothing by the size the
-// picture declares. Any thread.
+// PNG, JPEG and BMP are recognised as SDL_image recognises them: a PNG by the first four bytes of
+// its signature (through libpng where it is built in), a BMP by its "BM", a JPEG by SDL_image's
+// own check (ImageLibrary.h), which is only asked about data that starts with a JPEG's start
+// marker; so measuring a PNG or a BMP never opens SDL_image. The size fields are then read here:
+// for PNG the IHDR chunk that must follow the signature (its length, type, field values and CRC
+// checked), for JPEG the first frame header (SOF0..SOF15 but DHT, JPG and DAC), found by walking
+// the marker segments from the start, for BMP the info header. This takes a few small reads and
+// seeks, never the whole file, and allocates nothing by the size the picture declares. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,10 @@ inline constexpr int kMaxPictureSide = 4096;
 
 // The type name SDL_image's IMG_LoadTyped_RW takes for `format`: "PNG", "JPG" or "BMP".
 const char* pictureTypeName(PictureFormat format);
+
+// The format of the picture `source` holds from its current position (which is put back), as it
+// is recognised above, its header not yet read; nothing for any other data.
+std::optional<PictureFormat> recognisePicture(SDL_RWops* source);
 
 // The header of the picture that `source` holds from its current position, which is put back
 // afterwards. Nothing, with `why` (when given) saying what is wrong, when it is not a PNG, JPEG

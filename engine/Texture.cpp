@@ -1,7 +1,6 @@
 #include "engine/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <png.h>
 #endif
 
+#include "engine/ImageLibrary.h"
 #include "engine/Log.h"
 #include "engine/PictureVersion.h"
 
@@ -162,9 +162,9 @@ SDL_Surface* Texture::decodeSurface(SDL_RWops* source, int maxSide, std::string&
         if (!why.empty()) return nullptr;
     }
     // Decoded as the format its header was read as, so no other reader of SDL_image sees it.
-    SDL_Surface* decoded = IMG_LoadTyped_RW(source, 0, pictureTypeName(header->format));
+    SDL_Surface* decoded = ImageLibrary::load(source, pictureTypeName(header->format), why);
     if (!decoded) {
-        why = escapeForLog(IMG_GetError());
+        why = escapeForLog(why);
         return nullptr;
     }
     if (decoded->w != header->width || decoded->h != header->height) {

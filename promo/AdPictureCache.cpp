@@ -1,7 +1,6 @@
 #include "promo/AdPictureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <optional>
@@ -17,8 +16,9 @@ bool AdPictureCache::isPngOrJpeg(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (source == nullptr) return false;
-    const bool known = IMG_isPNG(source) || IMG_isJPG(source);
+    const std::optional<engine::PictureFormat> format = engine::recognisePicture(source);
     SDL_RWclose(source);
+    const bool known = format == engine::PictureFormat::Png || format == engine::PictureFormat::Jpeg;
     return known;
 }
 

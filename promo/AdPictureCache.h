@@ -28,7 +28,7 @@ class AdPictureCache {
 public:
     AdPictureCache() = delete;
 
-    // True when `bytes` are a PNG or JPEG picture (recognised by SDL_image).
+    // True when `bytes` are a PNG or JPEG picture (as engine::recognisePicture recognises them).
     static bool isPngOrJpeg(std::string_view bytes);
     // A downloaded picture made ready to be stored: measured, and decoded once to prove it can
     // be. Nothing, with the reason in `why`, when it is not a PNG or JPEG, is over the limit or

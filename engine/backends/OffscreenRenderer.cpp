@@ -1,9 +1,9 @@
 #include "engine/backends/OffscreenRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/Director.h"
+#include "engine/ImageLibrary.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -72,8 +72,8 @@ Color4B OffscreenRenderer::pixel(int x, int y) const {
 }
 
 bool OffscreenRenderer::savePng(const std::string& path) const {
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        logf("render: cannot write '%s' (%s)", path.c_str(), IMG_GetError());
+    if (std::string why; !ImageLibrary::savePng(surface_, path, why)) {
+        logf("render: cannot write '%s' (%s)", path.c_str(), why.c_str());
         return false;
     }
     return true;
@@ -108,8 +108,8 @@ bool saveRendererPng(SDL_Renderer* renderer, const std::string& path) {
     }
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     if (!ok) logf("render: cannot read the frame back (%s)", SDL_GetError());
-    if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
-        logf("render: cannot write '%s' (%s)", path.c_str(), IMG_GetError());
+    if (std::string why; ok && !ImageLibrary::savePng(shot, path, why)) {
+        logf("render: cannot write '%s' (%s)", path.c_str(), why.c_str());
         ok = false;
     }
     SDL_FreeSurface(shot);

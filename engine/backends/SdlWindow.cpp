@@ -1,7 +1,6 @@
 #include "engine/backends/SdlWindow.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
@@ -11,11 +10,35 @@
 #include "engine/AppInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "engine/backends/OffscreenRenderer.h"
 
 namespace engine {
 
 namespace {
+
+// Gives the window the picture file at `path` as its icon (SDL keeps a copy); false when it does
+// not decode. A plain PNG (the game's icon) is decoded straight by libpng (Texture::decodeInto),
+// so the image library is not opened for it; any other picture goes through the texture's own
+// decoding.
+bool setIconFromFile(SDL_Window* window, const std::string& path) {
+    std::string why;
+    RefPtr<Texture> picture = path.empty() ? nullptr : Texture::createDeferred(path, kMaxPictureSide, &why);
+    if (!picture) return false;
+    if (SDL_Surface* rows = SDL_CreateRGBSurfaceWithFormat(0, picture->getPixelsWide(), picture->getPixelsHigh(), 32,
+                                                           SDL_PIXELFORMAT_RGBA32)) {
+        bool opaque = false;
+        const bool straight = picture->decodeInto(static_cast<uint8_t*>(rows->pixels), rows->pitch, opaque);
+        if (straight) SDL_SetWindowIcon(window, rows);
+        SDL_FreeSurface(rows);
+        if (straight) return true;
+    }
+    SDL_Surface* decoded = picture->getSurface();  // the texture's own
+    if (!decoded) return false;
+    SDL_SetWindowIcon(window, decoded);
+    return true;
+}
+
 // With no display SDL falls back to drivers that show nothing; they count only when asked for.
 // Needs SDL's video subsystem started.
 bool currentDriverShowsWindows(std::string* error) {
@@ -153,12 +176,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, std::string* er
     if (!w->window_) return fail("window");
     if (!config.iconFile.empty()) {
         const std::string path = FileUtils::getInstance().fullPathForFilename(config.iconFile);
-        if (SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str())) {
-            SDL_SetWindowIcon(w->window_, icon);
-            SDL_FreeSurface(icon);
-        } else {
-            logf("window: no icon %s", config.iconFile.c_str());
-        }
+        if (!setIconFromFile(w->window_, path)) logf("window: no icon %s", config.iconFile.c_str());
     }
     if (!w->createRenderer(config.renderer)) return fail("renderer");
     logLine("renderer: " + w->choice_);

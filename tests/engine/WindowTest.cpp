@@ -32,6 +32,7 @@
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Headless.h"
+#include "engine/ImageLibrary.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
@@ -787,10 +788,12 @@ TEST_P(WindowTest, TheWindowCarriesTheIconAndTheApplicationsClass) {
     SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
     ASSERT_EQ(IMG_SavePNG(red, dir.file("icon.png").c_str()), 0);
     SDL_FreeSurface(red);
+    engine::ImageLibrary::useLibraryFileForTests("");  // not open yet
     DesktopLoop::Config c = loopConfig(300, 400);
     c.window.iconFile = dir.file("icon.png");
     c.window.appId = "org.example.probe";
     ASSERT_TRUE(openWith(c));
+    EXPECT_FALSE(engine::ImageLibrary::isOpen()) << "a plain PNG icon is decoded by libpng";
 
     const X11WindowFacts facts = readX11WindowFacts(loop_->window().window());
     ASSERT_TRUE(facts.read) << facts.error;
