@@ -320,6 +320,16 @@ bool SdlRenderContext::outsideDrawable(const SDL_FPoint quad[4], bool uprightCop
     // a pixel before its left (top) edge neither; a turned copy or triangles get a pixel to spare.
     // (A tenth of a pixel covers how the copy's corner is worked out from the quad's.)
     const float before = 1.1f, after = uprightCopy ? 0.1f : 1.1f;
+    // What lies outside the clip's own (unrounded) rectangle, or only touches it, is not drawn
+    // either: rounded to whole pixels, the clip may take in a column or row of a neighbour (the
+    // edge of the next page of a page view) that lies wholly outside it.
+    if (!exactClips_.empty()) {
+        const SDL_FRect& c = exactClips_.back();
+        constexpr float touch = 1e-3f;
+        if (maxX <= c.x + touch || minX >= c.x + c.w - touch || maxY <= c.y + touch || minY >= c.y + c.h - touch) {
+            return true;
+        }
+    }
     return maxX <= static_cast<float>(area.x) - before || maxY <= static_cast<float>(area.y) - before ||
            minX >= static_cast<float>(area.x + area.w) + after || minY >= static_cast<float>(area.y + area.h) + after;
 }
@@ -357,6 +367,7 @@ void SdlRenderContext::beginFrame(const Size& designSize) {
         ++frame_;
     }
     clips_.clear();
+    exactClips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     // The clear waits for the first drawing: an opaque picture over the whole output makes it
     // needless.
@@ -383,6 +394,7 @@ void SdlRenderContext::endFrame() {
         ++stats_.texturesReleased;
     }
     clips_.clear();
+    exactClips_.clear();
     hasBaseClip_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     lastStats_ = stats_;
@@ -683,6 +695,16 @@ void SdlRenderContext::pushClip(const Rect& worldRect) {
         r = both;
     }
     clips_.push_back(r);
+    const Vec2 a = viewport_.toOutput(Vec2(worldRect.getMinX(), worldRect.getMaxY()));
+    const Vec2 b = viewport_.toOutput(Vec2(worldRect.getMaxX(), worldRect.getMinY()));
+    SDL_FRect exact{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    if (!exactClips_.empty()) {
+        const SDL_FRect& o = exactClips_.back();
+        const float x0 = std::max(o.x, exact.x), y0 = std::max(o.y, exact.y);
+        const float x1 = std::min(o.x + o.w, exact.x + exact.w), y1 = std::min(o.y + o.h, exact.y + exact.h);
+        exact = SDL_FRect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    exactClips_.push_back(exact);
     applyClip();
 }
 
@@ -690,6 +712,7 @@ void SdlRenderContext::popClip() {
     if (clips_.empty()) return;
     flush();
     clips_.pop_back();
+    if (!exactClips_.empty()) exactClips_.pop_back();
     applyClip();
 }
 

@@ -12,7 +12,8 @@
 // SDL_RenderGeometry call. Filled rectangles are SDL_RenderFillRectF when they land as axis-aligned
 // rectangles and untextured geometry otherwise.
 // Clipping is SDL_RenderSetClipRect with nested clips intersected; a picture that would land
-// wholly outside the clip (or the output) is left out before it is uploaded, or even decoded.
+// wholly outside the clip (or the output) is left out before it is uploaded, or even decoded, and
+// so is one that lies outside the clip's unrounded rectangle, or only touches it.
 //
 // Each engine Texture gets its SDL_Texture on first use, kept in the texture's renderer slot (one
 // for each context that draws it) and made again when the texture's pixels change (its version).
@@ -158,6 +159,7 @@ private:
     SDL_Rect baseClip_{0, 0, 0, 0};
     Color4B clearColor_{0, 0, 0, 255};
     std::vector<SDL_Rect> clips_;
+    std::vector<SDL_FRect> exactClips_;  // the same clips unrounded, on the output
     // The batch of textured (or untextured) triangles waiting for one SDL_RenderGeometry call.
     SDL_Texture* batchTexture_ = nullptr;
     bool batchOpen_ = false;

@@ -820,7 +820,8 @@ TEST(AtlasFramePicturesTest, DrawTheSamePixelsAsTheSharedPicture) {
 }
 
 // A picture that lands wholly outside the clip is left out before it is even made ready (a page
-// of a page view off to the side is not decoded); one that reaches a single pixel into it is drawn.
+// of a page view off to the side is not decoded); one that reaches a single pixel into it is
+// drawn, and one that only touches the clip's edge is not, however the clip's edge is rounded.
 TEST(AtlasFramePicturesTest, PicturesClippedAwayAreNotMadeReady) {
     Headless headless;
     testsupport::ScratchResources res;
@@ -857,6 +858,19 @@ TEST(AtlasFramePicturesTest, PicturesClippedAwayAreNotMadeReady) {
     target->render(*root, kSquare);
     const SDL_Color first = pagePixel(1, 0, 30);
     EXPECT_TRUE(pixelNear(*target, 32, 99 - 10, Color4B(first.r, first.g, first.b, 255), 0));
+
+    // With the box at 10.6 its clip, rounded to whole pixels, ends at column 34 and takes in
+    // column 33, where a next page only touching the box's edge would start: such a page lies
+    // outside the box and is not drawn; one reaching a tenth of a pixel into it is.
+    box->setPosition(10.6f, 10);
+    for (const auto& [x, drawn] : {std::pair{23.0f, false}, std::pair{22.9f, true}}) {
+        SCOPED_TRACE(x);
+        next->setPosition(x, 0);
+        nextPicture.backendData.reset();
+        target->render(*root, kSquare);
+        EXPECT_EQ(nextPicture.backendData != nullptr, drawn);
+        EXPECT_EQ(target->context().lastFrameStats().copies, drawn ? 2 : 1);
+    }
 }
 
 // A frame's own picture not drawn for a while is let go of by the renderer and made again, the
