@@ -70,7 +70,8 @@ PngRows decodePngRows(SDL_RWops* source, int fileW, int fileH, const PngPart* pa
     const int colorType = png_get_color_type(png, info);
     const bool plain = png_get_bit_depth(png, info) == 8 &&
                        (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
-                       !png_get_valid(png, info, PNG_INFO_tRNS) && png_get_image_width(png, info) == png_uint_32(fileW) &&
+                       !png_get_valid(png, info, PNG_INFO_tRNS) &&
+                       png_get_image_width(png, info) == png_uint_32(fileW) &&
                        png_get_image_height(png, info) == png_uint_32(fileH) &&
                        (whole || png_get_interlace_type(png, info) == PNG_INTERLACE_NONE);
     if (!plain) {
@@ -400,7 +401,9 @@ bool Texture::decodeInto(uint8_t* pixels, int pitch, bool& opaque) const {
     bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == fileWidth_ &&
                    header->height == fileHeight_ && pictureSizeProblem(*header, maxSide_).empty() &&
                    pngChunkProblem(source).empty() &&
-                   decodePngRows(source, fileWidth_, fileHeight_, std::array{PngPart{regionX_, regionY_, width_, height_, pixels, pitch}}.data(), 1) == PngRows::Decoded;
+                   decodePngRows(source, fileWidth_, fileHeight_,
+                                 std::array{PngPart{regionX_, regionY_, width_, height_, pixels, pitch}}.data(),
+                                 1) == PngRows::Decoded;
     SDL_RWclose(source);
     if (decoded) opaque = allOpaque(pixels, width_, height_, pitch);
     return decoded;
@@ -438,9 +441,9 @@ bool Texture::decodeTogether(std::vector<DecodeTarget>& targets) {
         // The same checks as decodeSurface's before a pixel is decoded.
         std::string why;
         const std::optional<PictureHeader> header = readPictureHeader(source, &why);
-        bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == first.fileWidth_ &&
-                       header->height == first.fileHeight_ && pictureSizeProblem(*header, first.maxSide_).empty() &&
-                       pngChunkProblem(source).empty();
+        bool decoded = header.has_value() && header->format == PictureFormat::Png &&
+                       header->width == first.fileWidth_ && header->height == first.fileHeight_ &&
+                       pictureSizeProblem(*header, first.maxSide_).empty() && pngChunkProblem(source).empty();
         if (decoded) {
             std::vector<PngPart> parts;
             parts.reserve(targets.size());

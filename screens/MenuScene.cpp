@@ -6,8 +6,8 @@
 
 // The menu's frames are pictures of their own, decoded when first drawn (see GameScene).
 MenuScene::MenuScene() {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kAtlas,
-                                                                    engine::SpriteFrameCache::AtlasPicture::DrawnFrames);
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+        kAtlas, engine::SpriteFrameCache::AtlasPicture::DrawnFrames);
 }
 
 MenuScene::~MenuScene() {

@@ -40,8 +40,8 @@ engine::RefPtr<engine::MenuItemSprite> glowButton(const std::string& picture, co
 }
 
 void loadAtlas(const std::string& plist) {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist,
-                                                                    engine::SpriteFrameCache::AtlasPicture::DrawnFrames);
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+        plist, engine::SpriteFrameCache::AtlasPicture::DrawnFrames);
 }
 
 void unloadAtlas(const std::string& plist, const std::string& texture) {

@@ -219,8 +219,8 @@ SDL_Texture* SdlRenderContext::textureFor(const Texture& texture) {
     return copy->texture;
 }
 
-SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w,
-                                            int h, bool atOnce) {
+SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h,
+                                            bool atOnce) {
     GpuCopy::Stretch* st = copy->stretchOf(source);
     if (st && st->texture && st->w == w && st->h == h) return st->texture;
     if (st && st->changes >= kMaxStretches) return nullptr;  // its size keeps changing
@@ -290,8 +290,9 @@ SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* cop
     st->h = h;
     // Only the stretched copy is drawn now: the full-size copy of a whole background goes, and so
     // does that of a large region of a file (decoded again should it be drawn at another size).
-    const bool large = texture.isRegionOfFile() && texture.canDecodeAgain() &&
-                       static_cast<int64_t>(texture.getPixelsWide()) * texture.getPixelsHigh() * 4 >= kLetGoOfFullSizeBytes;
+    const bool large =
+        texture.isRegionOfFile() && texture.canDecodeAgain() &&
+        static_cast<int64_t>(texture.getPixelsWide()) * texture.getPixelsHigh() * 4 >= kLetGoOfFullSizeBytes;
     if (wholePicture || (large && releaseUploaded_)) {
         if (copy->texture) {
             SDL_DestroyTexture(copy->texture);

@@ -63,14 +63,14 @@ class SdlRenderContext : public RenderContext {
 public:
     // What the last frame sent to SDL (for benchmarks and tests).
     struct FrameStats {
-        int copies = 0;            // SDL_RenderCopyF calls
-        int geometryCalls = 0;     // SDL_RenderGeometry calls
-        int geometryQuads = 0;     // quads sent through SDL_RenderGeometry
-        int fills = 0;             // SDL_RenderFillRectF calls
-        int texturesMade = 0;      // SDL_Textures made (new or remade) during the frame
-        int stretchedCopies = 0;   // copies drawn from a picture stretched once (part of `copies`)
-        int clears = 0;            // clears of the output (0 when a background covered it)
-        int texturesReleased = 0;  // regions of picture files let go of at the frame's end
+        int copies = 0;                // SDL_RenderCopyF calls
+        int geometryCalls = 0;         // SDL_RenderGeometry calls
+        int geometryQuads = 0;         // quads sent through SDL_RenderGeometry
+        int fills = 0;                 // SDL_RenderFillRectF calls
+        int texturesMade = 0;          // SDL_Textures made (new or remade) during the frame
+        int stretchedCopies = 0;       // copies drawn from a picture stretched once (part of `copies`)
+        int clears = 0;                // clears of the output (0 when a background covered it)
+        int texturesReleased = 0;      // regions of picture files let go of at the frame's end
         int filesDecodedTogether = 0;  // passes over a file made for the regions a frame left out
         bool drawnAgain = false;       // the frame was drawn a second time once its pictures were made
     };
@@ -133,8 +133,7 @@ private:
     // the plain way.
     // `atOnce`: stretched the first time it is drawn at that size (an opaque background), not the
     // second time in a row.
-    SDL_Texture* stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h,
-                              bool atOnce);
+    SDL_Texture* stretchedFor(const Texture& texture, GpuCopy* copy, const SDL_Rect& source, int w, int h, bool atOnce);
     // True when the quad (corners on the output) lies wholly outside the clip in force (or the
     // letterbox's area, or the output): nothing of it would be drawn. `uprightCopy`: the quad is
     // drawn as an unturned, unmirrored copy of a whole-pixel region.
