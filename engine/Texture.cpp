@@ -117,6 +117,7 @@ PngRows decodePngRows(SDL_RWops* source, int fileW, int fileH, const PngPart* pa
 #endif
 
 Texture::~Texture() {
+    if (regionGroup_) std::erase(regionGroup_->members, this);
     backendData.reset();
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -303,7 +304,20 @@ RefPtr<Texture> Texture::createDeferredRegion(const Texture& picture, int x, int
     texture->path_ = picture.path_;
     texture->maxSide_ = picture.maxSide_;
     texture->fromFile_ = true;
+    if (!picture.regionGroup_) picture.regionGroup_ = std::make_shared<RegionGroup>();
+    texture->regionGroup_ = picture.regionGroup_;
+    texture->regionGroup_->members.push_back(texture.get());
     return texture;
+}
+
+std::vector<RefPtr<Texture>> Texture::otherRegionsOfTheFile() const {
+    std::vector<RefPtr<Texture>> others;
+    if (!regionGroup_ || !isRegionOfFile()) return others;
+    others.reserve(regionGroup_->members.size());
+    for (Texture* t : regionGroup_->members) {
+        if (t != this) others.emplace_back(t);
+    }
+    return others;
 }
 
 RefPtr<Texture> Texture::createFromMemory(const void* bytes, std::size_t length, const std::string& name, int maxSide,

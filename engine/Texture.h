@@ -136,6 +136,10 @@ public:
         return fromFile_ && (regionX_ != 0 || regionY_ != 0 || width_ != fileWidth_ || height_ != fileHeight_);
     }
 
+    // The other regions made (createDeferredRegion) of the same measured picture as this one, each
+    // still alive: the frames of one atlas file. Empty for a picture that is not such a region.
+    std::vector<RefPtr<Texture>> otherRegionsOfTheFile() const;
+
     // Whether a renderer lets go of its copy of this region of a file once the region has gone
     // undrawn for a while (a page, drawn one or two at a time: the default), or keeps it as long
     // as the texture lives (a frame of an atlas, drawn again and again).
@@ -188,6 +192,12 @@ private:
     int regionY_ = 0;
     bool fromFile_ = false;  // the pixels are the file's: they can be decoded again
     bool letGoWhenUndrawn_ = true;
+    // The regions made of one measured picture (shared by it and each of them); a region leaves
+    // it when it is destroyed.
+    struct RegionGroup {
+        std::vector<Texture*> members;
+    };
+    mutable std::shared_ptr<RegionGroup> regionGroup_;
     mutable bool decodeFailed_ = false;
     mutable bool opaque_ = false;
 };

@@ -31,7 +31,7 @@ struct SdlRenderContext::GpuCopy {
         int changes = 0;                 // how often its size changed once stretched
         int seenW = 0, seenH = 0;        // the size it was last drawn at without being stretched
         uint64_t seenFrame = 0;          // the frame it was last drawn at that size
-        int held = 0;                    // frames in a row it has been drawn at that size
+        int held = 0;                    // frames it has been drawn in at that size since it changed
         int sizes = 0;                   // sizes it has been drawn at
     };
     std::vector<Stretch> stretches;
@@ -78,12 +78,15 @@ namespace {
 constexpr int kMaxStretches = 3;
 // Regions of one picture kept stretched at most.
 constexpr std::size_t kMaxStretchedRegions = 64;
+// Frames of an atlas up to this large (in bytes of pixels) are made with the first frames of
+// their file that are drawn, whether drawn yet or not.
+constexpr int64_t kComeAlongBytes = 64 * 1024;
 // A region of a picture file this large (in bytes of pixels) keeps only its stretched copy: its
 // own full-size copy is let go of and decoded again should it ever be drawn at another size. A
 // smaller one (a piece that pulses now and then) keeps both.
 constexpr int kLetGoOfFullSizeBytes = 128 * 1024;
-// Frames in a row a region that has been drawn at more than two sizes is drawn at one size before
-// it is stretched to it.
+// Frames a region that has been drawn at more than two sizes is drawn in at one size before it is
+// stretched to it.
 constexpr int kFramesHeldAfterChanging = 8;
 
 bool isWhole(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
@@ -225,7 +228,7 @@ SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* cop
     if (st && st->texture && st->w == w && st->h == h) return st->texture;
     if (st && st->changes >= kMaxStretches) return nullptr;  // its size keeps changing
     // Unless `atOnce`, a size is stretched to only once the region has been drawn at it in a few
-    // frames in a row: a region growing or shrinking (a panel popping in) is drawn the plain way
+    // frames without another size between: a region growing or shrinking (a panel popping in) is drawn the plain way
     // until it has settled.
     if (!st) {
         if (copy->stretches.size() >= kMaxStretchedRegions) return nullptr;
@@ -241,8 +244,9 @@ SDL_Texture* SdlRenderContext::stretchedFor(const Texture& texture, GpuCopy* cop
         st->held = 0;
         ++st->sizes;
     }
+    // (Frames need not follow each other: a frame of an animation comes back every few frames.)
     if (st->seenFrame != frame_) {
-        st->held = st->seenFrame + 1 == frame_ ? st->held + 1 : 1;
+        ++st->held;
         st->seenFrame = frame_;
     }
     // A region seen at many sizes (a piece of a panel that popped in) is left a while longer, so
@@ -423,6 +427,23 @@ bool SdlRenderContext::leaveOut(const Texture& texture, GpuCopy* copy) {
 }
 
 void SdlRenderContext::makeLeftOut() {
+    // The small frames of the same files come along, not yet drawn (a die's other faces, a
+    // capture's steps): the pass over the file is being made anyway, and each would cost a pass
+    // of its own in the frame it first shows in. Large ones wait until they are drawn.
+    const std::size_t drawn = leftOut_.size();
+    for (std::size_t i = 0; i < drawn; ++i) {
+        if (leftOut_[i]->letsGoWhenUndrawn()) continue;  // pages are made one at a time
+        for (RefPtr<Texture>& other : leftOut_[i]->otherRegionsOfTheFile()) {
+            if (other->letsGoWhenUndrawn() || other->hasPixelsInMemory() || !other->canDecodeAgain() ||
+                static_cast<int64_t>(other->getPixelsWide()) * other->getPixelsHigh() * 4 > kComeAlongBytes) {
+                continue;
+            }
+            GpuCopy* copy = copyFor(*other);
+            if (copy->texture || !copy->stretches.empty() || copy->leftOutIn == frame_) continue;
+            copy->leftOutIn = frame_;
+            leftOut_.push_back(std::move(other));
+        }
+    }
     std::vector<bool> taken(leftOut_.size(), false);
     for (std::size_t i = 0; i < leftOut_.size(); ++i) {
         if (taken[i]) continue;
@@ -606,7 +627,7 @@ void SdlRenderContext::drawTexture(const Texture& texture, const Rect& source, b
             src.x == 0 && src.y == 0 && src.w == texture.getPixelsWide() && src.h == texture.getPixelsHigh();
         SDL_Texture* stretched = nullptr;
         // Stretched once: an opaque whole picture (a background) at once; a region of a picture
-        // (the board, a piece) once drawn in frames in a row at the same size, from the renderer's
+        // (the board, a piece) once drawn in a few frames at the same size, from the renderer's
         // own copy made the first time. (A see-through whole picture, a panel, is not: its
         // stretched copy would be kept beside the full-size one, which its pop-in needs.)
         const bool atOnce = wholePicture && copy->opaque;

@@ -933,12 +933,15 @@ TEST(AtlasFramePicturesTest, PicturesNotDrawnForAWhileAreLetGoOf) {
 
 // The frames of an atlas with a picture per drawn frame that a frame draws first are left out of
 // it, made together in one pass over the file at its end, and the frame is drawn again whole: the
-// same pixels as the shared picture's frames. A frame never drawn is never made, and one drawn is
-// kept however long it then goes undrawn.
+// same pixels as the shared picture's frames. The file's small frames not drawn yet come along in
+// that pass; a large one is made only when drawn. A frame made is kept however long it then goes
+// undrawn.
 TEST(AtlasFramePicturesTest, FramesFirstDrawnTogetherAreMadeInOnePassOverTheFile) {
     Headless headless;
     testsupport::ScratchResources res;
-    res.writeAtlas("res/pages", kPageFrames, 0, pagePixel);
+    std::vector<testsupport::TestFrame> frames = kPageFrames;
+    frames.push_back({"page_large.png", 140, 130});
+    res.writeAtlas("res/pages", frames, 0, pagePixel);
     SpriteFrameCache& cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile("res/pages.plist"));
     auto sharedA = Sprite::createWithSpriteFrameName("page_a.png");
@@ -949,7 +952,8 @@ TEST(AtlasFramePicturesTest, FramesFirstDrawnTogetherAreMadeInOnePassOverTheFile
     auto ownA = Sprite::createWithSpriteFrameName("page_a.png");
     auto ownB = Sprite::createWithSpriteFrameName("page_b.png");
     RefPtr<SpriteFrame> undrawn = cache.getSpriteFrameByName("page_c.png");
-    ASSERT_TRUE(sharedA && sharedB && ownA && ownB && undrawn);
+    RefPtr<SpriteFrame> large = cache.getSpriteFrameByName("page_large.png");
+    ASSERT_TRUE(sharedA && sharedB && ownA && ownB && undrawn && large);
     EXPECT_TRUE(ownA->getSpriteFrame()->getTexture()->isRegionOfFile());
     EXPECT_FALSE(ownA->getSpriteFrame()->getTexture()->letsGoWhenUndrawn());
 
@@ -973,9 +977,10 @@ TEST(AtlasFramePicturesTest, FramesFirstDrawnTogetherAreMadeInOnePassOverTheFile
     const SdlRenderContext::FrameStats& stats = ownTarget->context().lastFrameStats();
     EXPECT_TRUE(stats.drawnAgain);
     EXPECT_EQ(stats.filesDecodedTogether, 1);
-    EXPECT_GE(stats.texturesMade, 2);
+    EXPECT_EQ(stats.texturesMade, 4) << "the floor, the two frames drawn and the small one not drawn";
     EXPECT_EQ(firstDifference(*sharedTarget, *ownTarget), "") << "the frame drawn again shows everything";
-    EXPECT_EQ(undrawn->getTexture()->backendData, nullptr) << "a frame never drawn is never made";
+    EXPECT_NE(undrawn->getTexture()->backendData, nullptr) << "a small frame comes along";
+    EXPECT_EQ(large->getTexture()->backendData, nullptr) << "a large frame is made when drawn";
 
     ownTarget->render(*ownRoot, kSquare);
     EXPECT_FALSE(ownTarget->context().lastFrameStats().drawnAgain);
