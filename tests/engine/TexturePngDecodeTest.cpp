@@ -196,6 +196,71 @@ TEST_F(TexturePngDecodeTest, RegionsOfAFileHoldOnlyTheirOwnPixels) {
     }
 }
 
+// Regions of one file decoded together, in one pass: each gets the file's pixels of its own
+// rectangle (row by row where the file allows, else from one whole decode), and nothing past its
+// rows; targets of two files, or a target without rows, are refused with nothing decoded.
+TEST_F(TexturePngDecodeTest, RegionsDecodedTogetherGetTheirOwnPixels) {
+    struct File {
+        const char* name;
+        int colorType;
+        bool interlaced;
+    } files[] = {
+        {"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, false},
+        {"rgb.png", PNG_COLOR_TYPE_RGB, false},
+        {"rgba-interlaced.png", PNG_COLOR_TYPE_RGB_ALPHA, true},
+    };
+    struct Region {
+        int x, y, w, h;
+    } regions[] = {{1, 1, 3, 2}, {0, 4, 7, 1}, {6, 0, 1, 5}, {0, 0, 7, 5}};
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(writePatternPng(dir_.file(f.name), f.colorType, 8, f.interlaced));
+        engine::RefPtr<Texture> whole = Texture::createFromFile(dir_.file(f.name));
+        engine::RefPtr<Texture> measured = Texture::createDeferred(dir_.file(f.name));
+        ASSERT_TRUE(whole && measured);
+        std::vector<engine::RefPtr<Texture>> parts;
+        std::vector<std::vector<uint8_t>> rows;
+        std::vector<Texture::DecodeTarget> targets;
+        for (const Region& r : regions) {
+            parts.push_back(Texture::createDeferredRegion(*measured, r.x, r.y, r.w, r.h));
+            ASSERT_TRUE(parts.back());
+            rows.emplace_back(static_cast<std::size_t>((r.w * 4 + 4) * r.h), 0xAB);
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            targets.push_back(Texture::DecodeTarget{parts[i].get(), rows[i].data(), regions[i].w * 4 + 4});
+        }
+        ASSERT_TRUE(Texture::decodeTogether(targets));
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const Region& r = regions[i];
+            SCOPED_TRACE(::testing::Message() << "region " << r.x << "," << r.y << " " << r.w << "x" << r.h);
+            EXPECT_TRUE(targets[i].decoded);
+            EXPECT_FALSE(parts[i]->hasPixelsInMemory()) << "decoded into the rows given";
+            bool allOpaque = true;
+            const int pitch = r.w * 4 + 4;
+            for (int y = 0; y < r.h; ++y) {
+                for (int x = 0; x < r.w; ++x) {
+                    const uint32_t want = whole->getPixelRGBA(r.x + x, r.y + y);
+                    const uint8_t* p = rows[i].data() + y * pitch + x * 4;
+                    EXPECT_EQ(Texture::rgba(p[0], p[1], p[2], p[3]), want) << x << "," << y;
+                    allOpaque = allOpaque && (want & 0xff) == 255;
+                }
+                EXPECT_EQ(rows[i][static_cast<std::size_t>(y * pitch + r.w * 4)], 0xAB) << "nothing past the row";
+            }
+            EXPECT_EQ(targets[i].opaque, allOpaque);
+        }
+    }
+    // Two files in one call, or a target without rows: refused.
+    engine::RefPtr<Texture> a = Texture::createDeferred(dir_.file("rgba.png"));
+    engine::RefPtr<Texture> b = Texture::createDeferred(dir_.file("rgb.png"));
+    ASSERT_TRUE(a && b);
+    std::vector<uint8_t> ra(7 * 5 * 4), rb(7 * 5 * 4);
+    std::vector<Texture::DecodeTarget> mixed = {{a.get(), ra.data(), 28}, {b.get(), rb.data(), 28}};
+    EXPECT_FALSE(Texture::decodeTogether(mixed));
+    EXPECT_FALSE(mixed[0].decoded || mixed[1].decoded);
+    std::vector<Texture::DecodeTarget> noRows = {{a.get(), nullptr, 28}};
+    EXPECT_FALSE(Texture::decodeTogether(noRows));
+}
+
 // A region of a region lies where both say; a rectangle that does not fit, or a picture that is
 // not a file's, gives nothing.
 TEST_F(TexturePngDecodeTest, RegionsNestAndMustFit) {
