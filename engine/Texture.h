@@ -1,8 +1,9 @@
 // A picture that sprites and labels draw from: RGBA pixels, decoded when they are first needed.
 //
 // Pixels are 8 bits per channel in the byte order R, G, B, A (SDL_PIXELFORMAT_RGBA32) with
-// straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Pictures are
-// decoded with SDL2_image, which needs no window, so sizes are real in headless runs too.
+// straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Plain 8-bit
+// RGB and RGBA PNGs are decoded with libpng where it is built in, anything else with SDL2_image
+// (ImageLibrary.h); neither needs a window, so sizes are real in headless runs too.
 //
 // Every picture file or block the engine decodes goes through createFromFile or createFromMemory,
 // which share one decoding step: the picture's header is read first (PictureHeader.h), and a
