@@ -1,9 +1,10 @@
 // A picture that sprites and labels draw from: RGBA pixels, decoded when they are first needed.
 //
 // Pixels are 8 bits per channel in the byte order R, G, B, A (SDL_PIXELFORMAT_RGBA32) with
-// straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Plain 8-bit
-// RGB and RGBA PNGs are decoded with libpng where it is built in, anything else with SDL2_image
-// (ImageLibrary.h); neither needs a window, so sizes are real in headless runs too.
+// straight (not premultiplied) alpha, rows top to bottom, `getPitch()` bytes apart. Pictures are
+// decoded with SDL2_image (ImageLibrary.h, opened when first needed), which needs no window, so
+// sizes are real in headless runs too; where libpng is built in, a plain 8-bit RGB or RGBA PNG
+// can be decoded with it straight into rows a renderer gives (decodeInto, decodeTogether).
 //
 // Every picture file or block the engine decodes goes through createFromFile or createFromMemory,
 // which share one decoding step: the picture's header is read first (PictureHeader.h), and a
