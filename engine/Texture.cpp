@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -113,8 +112,39 @@ PngRows decodePngRows(SDL_RWops* source, int fileW, int fileH, const PngPart* pa
     return PngRows::Decoded;
 }
 
+// Decodes the parts of the PNG file `path` straight with decodePngRows after the same checks as
+// Texture::decodeSurface's before a pixel is decoded (a PNG of the size it was measured at, within
+// `maxSide`, its chunks sound). False when the file is not such a plain PNG or does not decode.
+bool decodePngFile(const std::string& path, int fileW, int fileH, int maxSide, const PngPart* parts,
+                   std::size_t count) {
+    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+    if (!source) return false;
+    std::string why;
+    const std::optional<PictureHeader> header = readPictureHeader(source, &why);
+    const bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == fileW &&
+                         header->height == fileH && pictureSizeProblem(*header, maxSide).empty() &&
+                         pngChunkProblem(source).empty() &&
+                         decodePngRows(source, fileW, fileH, parts, count) == PngRows::Decoded;
+    SDL_RWclose(source);
+    return decoded;
+}
+
 }  // namespace
 #endif
+
+namespace {
+
+// Copies the w x h rectangle at (x, y) of the RGBA32 surface `whole` into rows `pitch` bytes apart.
+void copyRect(const SDL_Surface* whole, int x, int y, int w, int h, uint8_t* pixels, int pitch) {
+    const auto* from = static_cast<const uint8_t*>(whole->pixels) + static_cast<std::ptrdiff_t>(y) * whole->pitch +
+                       static_cast<std::ptrdiff_t>(x) * 4;
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(row) * pitch,
+                    from + static_cast<std::ptrdiff_t>(row) * whole->pitch, static_cast<std::size_t>(w) * 4);
+    }
+}
+
+}  // namespace
 
 Texture::~Texture() {
     if (regionGroup_) std::erase(regionGroup_->members, this);
@@ -182,7 +212,7 @@ SDL_Surface* Texture::decodeSurface(SDL_RWops* source, int maxSide, std::string&
     return converted;
 }
 
-bool Texture::decodeFile(std::string& problem) const {
+SDL_Surface* Texture::decodeWholeFile(std::string& problem) const {
     SDL_Surface* decoded = nullptr;
     if (SDL_RWops* source = SDL_RWFromFile(path_.c_str(), "rb")) {
         decoded = decodeSurface(source, maxSide_, problem);
@@ -195,18 +225,16 @@ bool Texture::decodeFile(std::string& problem) const {
         SDL_FreeSurface(decoded);
         decoded = nullptr;
     }
+    return decoded;
+}
+
+bool Texture::decodeFile(std::string& problem) const {
+    SDL_Surface* decoded = decodeWholeFile(problem);
     if (decoded && isRegionOfFile()) {
         // Only the rectangle is kept: copied out, and the whole picture let go of at once.
         SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
         if (part) {
-            const auto* from = static_cast<const uint8_t*>(decoded->pixels) +
-                               static_cast<std::ptrdiff_t>(regionY_) * decoded->pitch +
-                               static_cast<std::ptrdiff_t>(regionX_) * 4;
-            for (int y = 0; y < height_; ++y) {
-                std::memcpy(static_cast<uint8_t*>(part->pixels) + static_cast<std::ptrdiff_t>(y) * part->pitch,
-                            from + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
-                            static_cast<std::size_t>(width_) * 4);
-            }
+            copyRect(decoded, regionX_, regionY_, width_, height_, static_cast<uint8_t*>(part->pixels), part->pitch);
         } else {
             problem = std::string("cannot make the region's picture: ") + SDL_GetError();
         }
@@ -407,18 +435,8 @@ bool Texture::isOpaque() const { return ensurePixels() && opaque_; }
 bool Texture::decodeInto(uint8_t* pixels, int pitch, bool& opaque) const {
 #if defined(TARROW_HAVE_LIBPNG)
     if (!fromFile_ || decodeFailed_ || !pixels || pitch < width_ * 4) return false;
-    SDL_RWops* source = SDL_RWFromFile(path_.c_str(), "rb");
-    if (!source) return false;
-    // The same checks as decodeSurface's before a pixel is decoded.
-    std::string why;
-    const std::optional<PictureHeader> header = readPictureHeader(source, &why);
-    bool decoded = header.has_value() && header->format == PictureFormat::Png && header->width == fileWidth_ &&
-                   header->height == fileHeight_ && pictureSizeProblem(*header, maxSide_).empty() &&
-                   pngChunkProblem(source).empty() &&
-                   decodePngRows(source, fileWidth_, fileHeight_,
-                                 std::array{PngPart{regionX_, regionY_, width_, height_, pixels, pitch}}.data(),
-                                 1) == PngRows::Decoded;
-    SDL_RWclose(source);
+    const PngPart part{regionX_, regionY_, width_, height_, pixels, pitch};
+    const bool decoded = decodePngFile(path_, fileWidth_, fileHeight_, maxSide_, &part, 1);
     if (decoded) opaque = allOpaque(pixels, width_, height_, pitch);
     return decoded;
 #else
@@ -451,41 +469,19 @@ bool Texture::decodeTogether(std::vector<DecodeTarget>& targets) {
         return true;
     };
 #if defined(TARROW_HAVE_LIBPNG)
-    if (SDL_RWops* source = SDL_RWFromFile(first.path_.c_str(), "rb")) {
-        // The same checks as decodeSurface's before a pixel is decoded.
-        std::string why;
-        const std::optional<PictureHeader> header = readPictureHeader(source, &why);
-        bool decoded = header.has_value() && header->format == PictureFormat::Png &&
-                       header->width == first.fileWidth_ && header->height == first.fileHeight_ &&
-                       pictureSizeProblem(*header, first.maxSide_).empty() && pngChunkProblem(source).empty();
-        if (decoded) {
-            std::vector<PngPart> parts;
-            parts.reserve(targets.size());
-            for (const DecodeTarget& t : targets) {
-                const Texture& tex = *t.texture;
-                parts.push_back(PngPart{tex.regionX_, tex.regionY_, tex.width_, tex.height_, t.pixels, t.pitch});
-            }
-            decoded = decodePngRows(source, first.fileWidth_, first.fileHeight_, parts.data(), parts.size()) ==
-                      PngRows::Decoded;
-        }
-        SDL_RWclose(source);
-        if (decoded) return finish();
+    std::vector<PngPart> parts;
+    parts.reserve(targets.size());
+    for (const DecodeTarget& t : targets) {
+        const Texture& tex = *t.texture;
+        parts.push_back(PngPart{tex.regionX_, tex.regionY_, tex.width_, tex.height_, t.pixels, t.pitch});
+    }
+    if (decodePngFile(first.path_, first.fileWidth_, first.fileHeight_, first.maxSide_, parts.data(), parts.size())) {
+        return finish();
     }
 #endif
     // The ordinary way: the whole file decoded once, each part copied out of it, the whole let go of.
     std::string problem;
-    SDL_Surface* whole = nullptr;
-    if (SDL_RWops* source = SDL_RWFromFile(first.path_.c_str(), "rb")) {
-        whole = decodeSurface(source, first.maxSide_, problem);
-        SDL_RWclose(source);
-    } else {
-        problem = "the file cannot be opened";
-    }
-    if (whole && (whole->w != first.fileWidth_ || whole->h != first.fileHeight_)) {
-        problem = "it changed since it was measured";
-        SDL_FreeSurface(whole);
-        whole = nullptr;
-    }
+    SDL_Surface* whole = first.decodeWholeFile(problem);
     if (!whole) {
         for (const DecodeTarget& t : targets) t.texture->decodeFailed_ = true;
         logf("Texture: picture \"%s\" not decoded: %s", escapeForLog(first.path_).c_str(), problem.c_str());
@@ -493,13 +489,7 @@ bool Texture::decodeTogether(std::vector<DecodeTarget>& targets) {
     }
     for (const DecodeTarget& t : targets) {
         const Texture& tex = *t.texture;
-        const auto* from = static_cast<const uint8_t*>(whole->pixels) +
-                           static_cast<std::ptrdiff_t>(tex.regionY_) * whole->pitch +
-                           static_cast<std::ptrdiff_t>(tex.regionX_) * 4;
-        for (int y = 0; y < tex.height_; ++y) {
-            std::memcpy(t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch,
-                        from + static_cast<std::ptrdiff_t>(y) * whole->pitch, static_cast<std::size_t>(tex.width_) * 4);
-        }
+        copyRect(whole, tex.regionX_, tex.regionY_, tex.width_, tex.height_, t.pixels, t.pitch);
     }
     SDL_FreeSurface(whole);
     return finish();

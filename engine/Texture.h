@@ -167,6 +167,9 @@ private:
     static SDL_Surface* decodeSurface(SDL_RWops* source, int maxSide, std::string& why);
     // The file measured by its header, pixels not decoded; null with the reason in `problem`.
     static RefPtr<Texture> measureFile(const std::string& fullPath, int maxSide, std::string& problem);
+    // The whole file decoded (RGBA32, of the size it was measured at); null with the reason in
+    // `problem`. The caller frees it.
+    SDL_Surface* decodeWholeFile(std::string& problem) const;
     // Decodes the file into surface_; false with the reason in `problem`.
     bool decodeFile(std::string& problem) const;
     // Decodes the file into surface_ when it is not there; false (logged once) when that fails.

@@ -165,34 +165,43 @@ SDL_Texture* SdlRenderContext::upload(const Texture& texture, SDL_Surface* pixel
         logf("render: cannot upload a %dx%d picture (%s)", pixels->w, pixels->h, SDL_GetError());
         return nullptr;
     }
+    madeReady(made);
+    return made;
+}
+
+void SdlRenderContext::madeReady(SDL_Texture* made) {
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
     ++stats_.texturesMade;
-    return made;
+}
+
+SDL_Texture* SdlRenderContext::lockedForWriting(int w, int h, uint8_t*& pixels, int& pitch) {
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* rows = nullptr;
+    if (made && SDL_LockTexture(made, nullptr, &rows, &pitch) == 0) {
+        pixels = static_cast<uint8_t*>(rows);
+        return made;
+    }
+    if (made) SDL_DestroyTexture(made);
+    return nullptr;
 }
 
 SDL_Texture* SdlRenderContext::uploadStraight(const Texture& texture, GpuCopy* copy) {
     // On the software renderer a streaming texture's pixels are the texture itself (on another
     // renderer they would be a second buffer): there the file is decoded right into them.
     if (!software_ || !releaseUploaded_ || texture.hasPixelsInMemory() || !texture.canDecodeAgain()) return nullptr;
-    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                          texture.getPixelsWide(), texture.getPixelsHigh());
-    if (!made) return nullptr;
-    void* pixels = nullptr;
+    uint8_t* pixels = nullptr;
     int pitch = 0;
+    SDL_Texture* made = lockedForWriting(texture.getPixelsWide(), texture.getPixelsHigh(), pixels, pitch);
+    if (!made) return nullptr;
     bool opaque = false;
-    bool decoded = false;
-    if (SDL_LockTexture(made, nullptr, &pixels, &pitch) == 0) {
-        decoded = texture.decodeInto(static_cast<uint8_t*>(pixels), pitch, opaque);
-        SDL_UnlockTexture(made);
-    }
+    const bool decoded = texture.decodeInto(pixels, pitch, opaque);
+    SDL_UnlockTexture(made);
     if (!decoded) {
         SDL_DestroyTexture(made);  // decoded the ordinary way instead (which logs a bad file)
         return nullptr;
     }
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-    ++stats_.texturesMade;
+    madeReady(made);
     copy->opaque = opaque;
     copy->opaqueKnown = true;
     return made;
@@ -465,14 +474,7 @@ void SdlRenderContext::makeLeftOut() {
             Texture::DecodeTarget target;
             target.texture = t;
             if (software_) {
-                m.sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-                void* pixels = nullptr;
-                if (m.sdl && SDL_LockTexture(m.sdl, nullptr, &pixels, &target.pitch) == 0) {
-                    target.pixels = static_cast<uint8_t*>(pixels);
-                } else if (m.sdl) {
-                    SDL_DestroyTexture(m.sdl);
-                    m.sdl = nullptr;
-                }
+                m.sdl = lockedForWriting(w, h, target.pixels, target.pitch);
             } else if ((m.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32))) {
                 target.pixels = static_cast<uint8_t*>(m.surface->pixels);
                 target.pitch = m.surface->pitch;
@@ -492,9 +494,7 @@ void SdlRenderContext::makeLeftOut() {
             if (m.sdl) {
                 SDL_UnlockTexture(m.sdl);
                 if (ok) {
-                    SDL_SetTextureBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(m.sdl, SDL_ScaleModeLinear);
-                    ++stats_.texturesMade;
+                    madeReady(m.sdl);
                     copy->texture = m.sdl;
                 } else {
                     SDL_DestroyTexture(m.sdl);

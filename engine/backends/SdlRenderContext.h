@@ -124,6 +124,12 @@ private:
     // This context's copy record for `texture` (made on first use, emptied when its pixels changed).
     GpuCopy* copyFor(const Texture& texture);
     SDL_Texture* upload(const Texture& texture, SDL_Surface* pixels);
+    // Sets a texture just made to be drawn as every picture is (blended, filtered linearly) and
+    // counts it.
+    void madeReady(SDL_Texture* made);
+    // A new w x h RGBA32 streaming texture, locked, its rows in `pixels` and `pitch` (on the
+    // software renderer the texture's own pixels); null when SDL refuses it.
+    SDL_Texture* lockedForWriting(int w, int h, uint8_t*& pixels, int& pitch);
     // The picture file decoded straight into a new texture of the software renderer, its opacity
     // noted in `copy`; null when that cannot be done (then it is decoded and uploaded).
     SDL_Texture* uploadStraight(const Texture& texture, GpuCopy* copy);
