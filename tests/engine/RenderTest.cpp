@@ -842,17 +842,6 @@ TEST(AtlasFramePicturesTest, PicturesClippedAwayAreNotMadeReady) {
     box->addChild(shown);
     box->addChild(next);
     const Texture& nextPicture = *next->getTexture();
-    // (where the next page starts, right of the box's left edge; whether it is drawn)
-    const std::pair<float, bool> steps[] = {
-        {23.2f, false}, {40, false}, {-24.5f, false}, {22.5f, true}, {-22.5f, true}};
-    for (const auto& [x, drawn] : steps) {
-        SCOPED_TRACE(x);
-        next->setPosition(x, 0);
-        nextPicture.backendData.reset();
-        target->render(*root, kSquare);
-        EXPECT_EQ(nextPicture.backendData != nullptr, drawn);
-        EXPECT_EQ(target->context().lastFrameStats().copies, drawn ? 2 : 1);
-    }
     // Reaching into the box by half a pixel, its first column shows there.
     next->setPosition(22.5f, 0);
     target->render(*root, kSquare);
@@ -862,14 +851,20 @@ TEST(AtlasFramePicturesTest, PicturesClippedAwayAreNotMadeReady) {
     // With the box at 10.6 its clip, rounded to whole pixels, ends at column 34 and takes in
     // column 33, where a next page only touching the box's edge would start: such a page lies
     // outside the box and is not drawn; one reaching a tenth of a pixel into it is.
-    box->setPosition(10.6f, 10);
-    for (const auto& [x, drawn] : {std::pair{23.0f, false}, std::pair{22.9f, true}}) {
-        SCOPED_TRACE(x);
-        next->setPosition(x, 0);
+    struct Step {
+        float boxX;  // where the box stands
+        float x;     // where the next page starts, right of the box's left edge
+        bool drawn;  // whether it is drawn
+    } steps[] = {{10, 23.2f, false}, {10, 40, false},       {10, -24.5f, false}, {10, 22.5f, true},
+                 {10, -22.5f, true}, {10.6f, 23.0f, false}, {10.6f, 22.9f, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "box at " << step.boxX << ", page at " << step.x);
+        box->setPosition(step.boxX, 10);
+        next->setPosition(step.x, 0);
         nextPicture.backendData.reset();
         target->render(*root, kSquare);
-        EXPECT_EQ(nextPicture.backendData != nullptr, drawn);
-        EXPECT_EQ(target->context().lastFrameStats().copies, drawn ? 2 : 1);
+        EXPECT_EQ(nextPicture.backendData != nullptr, step.drawn);
+        EXPECT_EQ(target->context().lastFrameStats().copies, step.drawn ? 2 : 1);
     }
 }
 

@@ -134,23 +134,27 @@ TEST_F(TexturePngDecodeTest, PlainPngFilesDecodeStraightIntoGivenRows) {
     }
 }
 
+// The files the region tests cut rectangles of: 7 x 5, straight rows or interlaced.
+struct RegionFile {
+    const char* name;
+    int colorType;
+    bool interlaced;
+};
+const RegionFile kRegionFiles[] = {
+    {"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, false},
+    {"rgb.png", PNG_COLOR_TYPE_RGB, false},
+    {"rgba-interlaced.png", PNG_COLOR_TYPE_RGB_ALPHA, true},
+};
+struct Region {
+    int x, y, w, h;
+};
+
 // A rectangle of a picture file, as a picture of its own: straight from the file's rows (one row
 // at a time, not interlaced) or, when that cannot be done, decoded whole and cut out, always the
 // file's pixels of the rectangle, and nothing decoded before they are asked for.
 TEST_F(TexturePngDecodeTest, RegionsOfAFileHoldOnlyTheirOwnPixels) {
-    struct File {
-        const char* name;
-        int colorType;
-        bool interlaced;
-    } files[] = {
-        {"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, false},
-        {"rgb.png", PNG_COLOR_TYPE_RGB, false},
-        {"rgba-interlaced.png", PNG_COLOR_TYPE_RGB_ALPHA, true},
-    };
-    struct Region {
-        int x, y, w, h;
-    } regions[] = {{0, 0, 7, 5}, {1, 1, 3, 2}, {0, 4, 7, 1}, {6, 0, 1, 5}, {2, 3, 5, 2}};
-    for (const File& f : files) {
+    const Region regions[] = {{0, 0, 7, 5}, {1, 1, 3, 2}, {0, 4, 7, 1}, {6, 0, 1, 5}, {2, 3, 5, 2}};
+    for (const RegionFile& f : kRegionFiles) {
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(writePatternPng(dir_.file(f.name), f.colorType, 8, f.interlaced));
         engine::RefPtr<Texture> whole = Texture::createFromFile(dir_.file(f.name));
@@ -200,19 +204,8 @@ TEST_F(TexturePngDecodeTest, RegionsOfAFileHoldOnlyTheirOwnPixels) {
 // rectangle (row by row where the file allows, else from one whole decode), and nothing past its
 // rows; targets of two files, or a target without rows, are refused with nothing decoded.
 TEST_F(TexturePngDecodeTest, RegionsDecodedTogetherGetTheirOwnPixels) {
-    struct File {
-        const char* name;
-        int colorType;
-        bool interlaced;
-    } files[] = {
-        {"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, false},
-        {"rgb.png", PNG_COLOR_TYPE_RGB, false},
-        {"rgba-interlaced.png", PNG_COLOR_TYPE_RGB_ALPHA, true},
-    };
-    struct Region {
-        int x, y, w, h;
-    } regions[] = {{1, 1, 3, 2}, {0, 4, 7, 1}, {6, 0, 1, 5}, {0, 0, 7, 5}};
-    for (const File& f : files) {
+    const Region regions[] = {{1, 1, 3, 2}, {0, 4, 7, 1}, {6, 0, 1, 5}, {0, 0, 7, 5}};
+    for (const RegionFile& f : kRegionFiles) {
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(writePatternPng(dir_.file(f.name), f.colorType, 8, f.interlaced));
         engine::RefPtr<Texture> whole = Texture::createFromFile(dir_.file(f.name));
